@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/bytes.h"
+#include "platform/rsa_key.h"
+
+namespace zentutv {
+
+// Status codes of the secure item store. Only success and item-not-found are told apart by
+// callers; every other outcome (locked, not answering, I/O error) is a failure.
+enum class KeychainStatus : int32_t {
+  kSuccess = 0,
+  kItemNotFound = -25300,
+  kFailure = -1,
+};
+
+// The secure item store: RSA keys found by an application tag, and generic passwords found by
+// service and account. Every method is safe to call from any thread.
+class Keychain {
+ public:
+  virtual ~Keychain() = default;
+
+  // Finds the RSA private key stored under `tag`.
+  virtual KeychainStatus FindRSAKey(std::string_view tag, std::optional<RSAKey>* key) = 0;
+  // Generates a random RSA key of `bits` and stores it permanently under `tag`. Fails if
+  // the store cannot be written; then nothing is stored.
+  virtual KeychainStatus CreateRSAKey(std::string_view tag, int bits,
+                                      std::optional<RSAKey>* key) = 0;
+
+  // Generic passwords. Add fails when the item exists; update changes only the value and
+  // reports item-not-found when there is none.
+  virtual KeychainStatus AddPassword(std::string_view service, std::string_view account,
+                                     ByteSpan value) = 0;
+  virtual KeychainStatus UpdatePassword(std::string_view service, std::string_view account,
+                                        ByteSpan value) = 0;
+  virtual KeychainStatus FindPassword(std::string_view service, std::string_view account,
+                                      SecretBytes* value) = 0;
+  virtual KeychainStatus DeletePassword(std::string_view service, std::string_view account) = 0;
+};
+
+// The Secret Service (GNOME Keyring, KWallet) over D-Bus, through libsecret.
+std::unique_ptr<Keychain> MakeSecretServiceKeychain();
+// Files under `directory` (mode 0700), one per item (mode 0600).
+std::unique_ptr<Keychain> MakeFileKeychain(std::string directory);
+
+// The user's keychain. The backend is chosen once per user and the choice is recorded, so
+// that an unreachable Secret Service is a failure later rather than a silent switch to files
+// (which would create a second host key).
+Keychain& SystemKeychain();
+
+}  // namespace zentutv

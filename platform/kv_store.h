@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "platform/bytes.h"
+
+namespace zentutv {
+
+// A value inside a stored dictionary: bytes or an integer.
+using KVField = std::variant<Bytes, int64_t>;
+using KVDictionary = std::map<std::string, KVField>;
+
+// The small persistent key-value store: one JSON file, replaced atomically on every write.
+// Safe from any thread (an in-process mutex) and across processes (an advisory file lock
+// around each read-modify-write). Missing or malformed values read as none; the system never
+// deletes a key.
+class KeyValueStore {
+ public:
+  explicit KeyValueStore(std::filesystem::path file);
+
+  // The store at $XDG_CONFIG_HOME/zentutv/settings.json (default ~/.config/zentutv/).
+  static KeyValueStore& User();
+
+  std::optional<KVDictionary> Dictionary(const std::string& key) const;
+  std::optional<std::string> Text(const std::string& key) const;
+  // 0 when absent or not an integer.
+  int64_t Integer(const std::string& key) const;
+
+  bool SetDictionary(const std::string& key, const KVDictionary& value);
+  bool SetText(const std::string& key, const std::string& value);
+  bool SetInteger(const std::string& key, int64_t value);
+
+  const std::filesystem::path& file() const { return file_; }
+
+ private:
+  template <typename Encode>
+  bool Write(const std::string& key, Encode encode);
+
+  std::filesystem::path file_;
+  mutable std::mutex mutex_;
+};
+
+}  // namespace zentutv

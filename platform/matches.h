@@ -1,0 +1,14 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zentutv {
+
+// True when an ICU regular-expression search for `pattern` finds a match anywhere in `text`.
+// No flags besides those written inline in the pattern; an absent text or an invalid pattern
+// never matches. Pure; safe from any thread.
+bool Matches(const std::optional<std::string>& text, std::string_view pattern);
+
+}  // namespace zentutv

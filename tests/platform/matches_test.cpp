@@ -1,0 +1,49 @@
+#include "platform/matches.h"
+
+#include <gtest/gtest.h>
+
+namespace zentutv {
+namespace {
+
+struct MatchCase {
+  const char* name;
+  std::optional<std::string> text;
+  const char* pattern;
+  bool expected;
+};
+
+class MatchesTable : public ::testing::TestWithParam<MatchCase> {};
+
+TEST_P(MatchesTable, FollowsIcuSemantics) {
+  const MatchCase& c = GetParam();
+  EXPECT_EQ(Matches(c.text, c.pattern), c.expected) << c.text.value_or("<none>") << " ~ " << c.pattern;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Features, MatchesTable,
+    ::testing::Values(
+        MatchCase{"absent_text_never_matches", std::nullopt, "", false},
+        MatchCase{"empty_pattern_matches_empty_text", "", "", true},
+        MatchCase{"search_finds_match_anywhere", "abc 123 def", "[0-9]+", true},
+        MatchCase{"A_anchors_at_text_start", "x\n12", "\\A[0-9]+", false},
+        MatchCase{"z_anchors_at_very_end", "12\n", "\\A[0-9]+\\z", false},
+        MatchCase{"z_whole_text", "12345", "\\A[0-9]{1,5}\\z", true},
+        MatchCase{"dollar_without_m_only_at_end", "a1\nb", "[0-9]$", false},
+        MatchCase{"dollar_with_m_at_line_break", "a1\nb", "(?m)[0-9]$", true},
+        MatchCase{"caret_without_m_only_at_start", "x\nSuccess", "^Success", false},
+        MatchCase{"caret_with_m_at_line_start", "x\nSuccess", "(?m)^Success", true},
+        MatchCase{"dot_does_not_cross_line_without_s", "a\nb", "a.b", false},
+        MatchCase{"dot_crosses_line_with_s", "a\nb", "(?s)a.b", true},
+        MatchCase{"ms_together", "head\nmid\nend", "(?ms)^mid.*end$", true},
+        MatchCase{"i_ignores_case", "No Activities found", "(?i)no activit", true},
+        MatchCase{"case_matters_without_i", "No Activities found", "no activit", false},
+        MatchCase{"word_boundary_matches_whole_word", "grant allow now", "\\ballow\\b", true},
+        MatchCase{"word_boundary_refuses_part_of_word", "disallowed", "\\ballow\\b", false},
+        MatchCase{"lookahead_positive", "mode: allow;", "allow(?=;)", true},
+        MatchCase{"lookahead_negative", "mode: allow;", "allow(?!;)", false},
+        MatchCase{"invalid_pattern_never_matches", "abc", "(", false},
+        MatchCase{"non_ascii_text", "电视 Success", "\\bSuccess\\z", true}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace zentutv
