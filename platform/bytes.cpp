@@ -9,8 +9,8 @@ std::string Base64Encode(ByteSpan bytes) {
   size_t length = 0;
   if (!EVP_EncodedLength(&length, bytes.size())) return {};
   std::string out(length, '\0');
-  size_t written = EVP_EncodeBlock(reinterpret_cast<uint8_t*>(out.data()), bytes.data(),
-                                   bytes.size());
+  size_t written =
+      EVP_EncodeBlock(reinterpret_cast<uint8_t*>(out.data()), bytes.data(), bytes.size());
   out.resize(written);
   return out;
 }

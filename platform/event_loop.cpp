@@ -46,9 +46,10 @@ Task EventLoop::NextTask(Clock::time_point until) {
     std::sort(timers_.begin(), timers_.end(), [](const Timer& a, const Timer& b) {
       return a.due != b.due ? a.due < b.due : a.order < b.order;
     });
-    auto first_pending = std::find_if(timers_.begin(), timers_.end(),
-                                      [&](const Timer& t) { return t.due > now; });
-    for (auto it = timers_.begin(); it != first_pending; ++it) ready_.push_back(std::move(it->task));
+    auto first_pending =
+        std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.due > now; });
+    for (auto it = timers_.begin(); it != first_pending; ++it)
+      ready_.push_back(std::move(it->task));
     timers_.erase(timers_.begin(), first_pending);
 
     if (!ready_.empty()) {

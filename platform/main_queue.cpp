@@ -19,7 +19,9 @@ void SetMainQueueDriver(MainQueueDriver* driver) {
   g_driver.store(driver, std::memory_order_release);
 }
 
-void PostToMain(Task task) { Driver().Post(std::move(task)); }
+void PostToMain(Task task) {
+  Driver().Post(std::move(task));
+}
 
 void PostToMainAfter(std::chrono::milliseconds delay, Task task) {
   Driver().PostAfter(delay, std::move(task));

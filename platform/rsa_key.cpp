@@ -48,14 +48,16 @@ std::optional<SecretBytes> RSAKey::PrivateDER() const {
 std::optional<Bytes> RSAKey::SignSHA1Digest(ByteSpan digest) const {
   Bytes signature(RSA_size(rsa_.get()));
   unsigned length = 0;
-  if (digest.size() != 20 || !RSA_sign(NID_sha1, digest.data(), digest.size(), signature.data(),
-                                       &length, rsa_.get())) {
+  if (digest.size() != 20 ||
+      !RSA_sign(NID_sha1, digest.data(), digest.size(), signature.data(), &length, rsa_.get())) {
     return std::nullopt;
   }
   signature.resize(length);
   return signature;
 }
 
-int RSAKey::bits() const { return static_cast<int>(RSA_bits(rsa_.get())); }
+int RSAKey::bits() const {
+  return static_cast<int>(RSA_bits(rsa_.get()));
+}
 
 }  // namespace zentutv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <openssl/base.h>
+#include <openssl/rsa.h>
 
 #include <optional>
 

@@ -41,9 +41,13 @@ bool WriteAll(int fd, std::string_view contents) {
 
 }  // namespace
 
-std::filesystem::path UserConfigDir() { return BaseDir("XDG_CONFIG_HOME", ".config") / "zentutv"; }
+std::filesystem::path UserConfigDir() {
+  return BaseDir("XDG_CONFIG_HOME", ".config") / "zentutv";
+}
 
-std::filesystem::path UserDataDir() { return BaseDir("XDG_DATA_HOME", ".local/share") / "zentutv"; }
+std::filesystem::path UserDataDir() {
+  return BaseDir("XDG_DATA_HOME", ".local/share") / "zentutv";
+}
 
 bool ReplaceFileAtomically(const std::filesystem::path& file, std::string_view contents,
                            unsigned file_mode, unsigned dir_mode) {

@@ -12,7 +12,8 @@ class TempDir {
  public:
   TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "zentutv-test-XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) != nullptr ? std::filesystem::path(pattern) : std::filesystem::path();
+    path_ = mkdtemp(pattern.data()) != nullptr ? std::filesystem::path(pattern)
+                                               : std::filesystem::path();
   }
   ~TempDir() {
     std::error_code ignored;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/bytes.h"
+#include "platform/keychain.h"
+#include "platform/rsa_key.h"
+
+namespace zentutv {
+
+// Application tag of the host key in the keychain.
+inline constexpr char kHostKeyTag[] = "app.zentutv.assistant.ios.legacy-tv";
+
+// The host's RSA key, created on first use. None when the keychain cannot be read (a locked
+// keychain never leads to a second key) or a key cannot be made. Runs on the worker of the
+// current TV operation; only one exists at a time, so first-time callers cannot race.
+std::optional<RSAKey> CopyAuthKey(Keychain& keychain);
+std::optional<RSAKey> CopyAuthKey();
+
+// The public-key text of `key` as sent in an "AUTH" message, or none.
+std::optional<Bytes> HostPublicKeyText(const RSAKey& key);
+
+}  // namespace zentutv
