@@ -16,7 +16,8 @@ class MatchesTable : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(MatchesTable, FollowsIcuSemantics) {
   const MatchCase& c = GetParam();
-  EXPECT_EQ(Matches(c.text, c.pattern), c.expected) << c.text.value_or("<none>") << " ~ " << c.pattern;
+  EXPECT_EQ(Matches(c.text, c.pattern), c.expected)
+      << c.text.value_or("<none>") << " ~ " << c.pattern;
 }
 
 INSTANTIATE_TEST_SUITE_P(
