@@ -1,0 +1,31 @@
+#include "cli/key_command.h"
+
+#include <cstdio>
+
+#include "adb/host_key.h"
+#include "cli/exit_status.h"
+
+namespace zentutv {
+namespace {
+constexpr char kKeyUnreadable[] = "无法读取 iPhone 上的 ADB 密钥，请解锁后重试。";
+}  // namespace
+
+int RunKeyCommand(std::span<const std::string> args) {
+  if (!args.empty()) {
+    std::fputs("usage: zentutv key\n", stderr);
+    return kExitUsage;
+  }
+  std::optional<RSAKey> key = CopyAuthKey();
+  std::optional<Bytes> text = key ? HostPublicKeyText(*key) : std::nullopt;
+  if (!text || text->empty()) {
+    std::puts(kKeyUnreadable);
+    return kExitFailed;
+  }
+  // The text ends in the zero byte a TV receives; people get it without.
+  std::string_view printable = AsText(*text);
+  printable.remove_suffix(1);
+  std::printf("%.*s\n", static_cast<int>(printable.size()), printable.data());
+  return kExitDone;
+}
+
+}  // namespace zentutv

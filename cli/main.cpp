@@ -1,0 +1,31 @@
+// zentutv: the command-line front end. The final message goes to stdout, progress texts to
+// stderr as they arrive; exit status 0 done, 1 failed, 2 usage.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/exit_status.h"
+#include "cli/key_command.h"
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: zentutv <command> [arguments]\n"
+    "commands:\n"
+    "  key    print this computer's ADB public key as a TV lists it\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace zentutv;
+  if (argc < 2) {
+    std::fputs(kUsage, stderr);
+    return kExitUsage;
+  }
+  const std::string command = argv[1];
+  const std::vector<std::string> args(argv + 2, argv + argc);
+  if (command == "key") return RunKeyCommand(args);
+  std::fputs(kUsage, stderr);
+  return kExitUsage;
+}
