@@ -1,0 +1,73 @@
+#include "adb/shell_query.h"
+
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <ctime>
+
+#include "adb/frame.h"
+#include "adb/stream.h"
+
+namespace zentutv {
+namespace {
+
+constexpr char kStatusMarker[] = "ZENTUTV_QUERY_STATUS=";
+constexpr char kStatusSuffix[] = "; result=$?; printf '\\nZENTUTV_QUERY_STATUS=%s\\n' \"$result\"";
+
+bool IsValidUTF8(const Bytes& bytes) {
+  size_t i = 0;
+  const size_t length = bytes.size();
+  while (i < length) {
+    UChar32 c;
+    U8_NEXT(bytes.data(), i, length, c);
+    if (c < 0) return false;
+  }
+  return true;
+}
+
+std::string_view TrimmedView(std::string_view text) {
+  constexpr std::string_view kSpace = " \t\r\n\v\f";
+  const size_t first = text.find_first_not_of(kSpace);
+  if (first == std::string_view::npos) return {};
+  const size_t last = text.find_last_not_of(kSpace);
+  return text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+std::optional<std::string> FixedQuery(TVLink& link, const std::string& command, int seconds,
+                                      size_t max_bytes) {
+  StreamIds ids;
+  if (!OpenStream(link, &ids, "shell:" + command)) return std::nullopt;
+  const time_t deadline = std::time(nullptr) + seconds;
+  Bytes output;
+  for (time_t now = std::time(nullptr); now < deadline; now = std::time(nullptr)) {
+    FrameHeader header;
+    const int wait = static_cast<int>(std::max<time_t>(deadline - now, 1));
+    std::optional<Bytes> payload = ReceiveFrame(link, &header, wait);
+    if (!payload || header.arg0 != ids.remote || header.arg1 != ids.local) break;
+    if (header.command == kCommandCLSE) {
+      if (!IsValidUTF8(output)) return std::nullopt;
+      return std::string(output.begin(), output.end());
+    }
+    if (header.command != kCommandWRTE || output.size() + payload->size() > max_bytes) break;
+    output.insert(output.end(), payload->begin(), payload->end());
+    if (!SendFrame(link, kCommandOKAY, ids.local, ids.remote)) return std::nullopt;
+  }
+  CloseStream(link, ids);
+  return std::nullopt;
+}
+
+std::optional<std::string> SuccessfulQuery(TVLink& link, const std::string& command, int seconds,
+                                           size_t max_bytes) {
+  std::optional<std::string> output = FixedQuery(link, command + kStatusSuffix, seconds, max_bytes);
+  if (!output || output->empty()) return std::nullopt;
+  std::erase(*output, '\r');
+  const std::string marker_line = std::string("\n") + kStatusMarker;
+  const size_t marker = output->rfind(marker_line);
+  if (marker == std::string::npos) return std::nullopt;
+  if (std::string_view(*output).substr(marker + marker_line.size()) != "0\n") return std::nullopt;
+  return std::string(TrimmedView(std::string_view(*output).substr(0, marker)));
+}
+
+}  // namespace zentutv
