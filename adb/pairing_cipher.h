@@ -1,0 +1,53 @@
+#pragma once
+
+#include <openssl/aead.h>
+#include <openssl/curve25519.h>
+#include <openssl/ssl.h>
+
+#include <optional>
+#include <string_view>
+
+#include "platform/bytes.h"
+
+namespace zentutv {
+
+// The AES-128-GCM key both sides of a pairing derive from the code and the TLS session.
+// Every secret on the way lives in a wiping owner (SecretBytes, the SPAKE2 context, whose
+// memory BoringSSL cleanses when it frees it); the cipher state is cleansed on destruction.
+// Owned by the pairing worker.
+class PairingCipher {
+ public:
+  PairingCipher() = default;
+  PairingCipher(const PairingCipher&) = delete;
+  PairingCipher& operator=(const PairingCipher&) = delete;
+  ~PairingCipher();
+
+  // Runs the client's half of SPAKE2 over `tls` with `code`, using `exchange` to send our
+  // message and get the TV's. False on any failure.
+  template <typename Exchange>
+  bool Establish(SSL* tls, std::string_view code, Exchange exchange);
+
+  // Seals or opens one record with the all-zero nonce (one record per direction).
+  std::optional<Bytes> Seal(ByteSpan plaintext) const;
+  std::optional<Bytes> Open(ByteSpan ciphertext) const;
+
+ private:
+  bool Start(SSL* tls, std::string_view code, Bytes* message);
+  bool Finish(ByteSpan tv_message);
+
+  bssl::UniquePtr<SPAKE2_CTX> spake_;
+  EVP_AEAD_CTX aead_{};
+  bool ready_ = false;
+};
+
+template <typename Exchange>
+bool PairingCipher::Establish(SSL* tls, std::string_view code, Exchange exchange) {
+  Bytes message;
+  if (!Start(tls, code, &message)) return false;
+  std::optional<Bytes> answer = exchange(ByteSpan(message));
+  const bool finished = answer && Finish(*answer);
+  spake_.reset();
+  return finished;
+}
+
+}  // namespace zentutv
