@@ -7,13 +7,15 @@
 
 #include "cli/exit_status.h"
 #include "cli/key_command.h"
+#include "cli/link_command.h"
 
 namespace {
 
 constexpr char kUsage[] =
     "usage: zentutv <command> [arguments]\n"
     "commands:\n"
-    "  key    print this computer's ADB public key as a TV lists it\n";
+    "  key    print this computer's ADB public key as a TV lists it\n"
+    "  link   check, save, show or forget the TV settings link\n";
 
 }  // namespace
 
@@ -26,6 +28,7 @@ int main(int argc, char** argv) {
   const std::string command = argv[1];
   const std::vector<std::string> args(argv + 2, argv + argc);
   if (command == "key") return RunKeyCommand(args);
+  if (command == "link") return RunLinkCommand(args);
   std::fputs(kUsage, stderr);
   return kExitUsage;
 }
