@@ -48,9 +48,18 @@ std::unique_ptr<Keychain> MakeSecretServiceKeychain();
 // Files under `directory` (mode 0700), one per item (mode 0600).
 std::unique_ptr<Keychain> MakeFileKeychain(std::string directory);
 
-// The user's keychain. The backend is chosen once per user and the choice is recorded, so
-// that an unreachable Secret Service is a failure later rather than a silent switch to files
-// (which would create a second host key).
+// A keychain whose backend is chosen on first use and recorded in the file
+// `data_directory`/keychain-backend ("secret-service" or "files"); from then on it is always
+// that backend. Without a record, ZENTUTV_KEYCHAIN=files|secret-service decides; unset, an
+// existing `data_directory`/keychain folder means files; otherwise the Secret Service when
+// the session bus has it (running or activatable), else files under
+// `data_directory`/keychain. When the choice cannot be recorded, or the record is not one of
+// the two names, every call fails.
+std::unique_ptr<Keychain> MakeChosenKeychain(std::string data_directory);
+
+// The user's keychain: MakeChosenKeychain over UserDataDir(). The backend is chosen once per
+// user and the choice is recorded, so that an unreachable or locked Secret Service is a
+// failure later rather than a silent switch to files (which would create a second host key).
 Keychain& SystemKeychain();
 
 }  // namespace zentutv

@@ -1,0 +1,78 @@
+// tvsim-make-apk: writes a fixture APK for the simulated TV.
+//   tvsim-make-apk --package NAME --version-code N [--version-name TEXT] [--min-sdk N]
+//       [--target-sdk N] [--signer NAME] [--abi ABI]... [--home CLASS]...
+//       [--accessibility CLASS]... [--listener CLASS]... [--filler BYTES] -o FILE.apk
+
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "tools/tvsim/android/file_io.h"
+#include "tools/tvsim/android/fixture_apk.h"
+
+namespace {
+
+template <typename Number>
+bool ParseNumber(std::string_view text, Number* out) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool Apply(std::string_view option, const std::string& value, tvsim::FixtureAPK* apk,
+           std::string* output) {
+  tvsim::FixtureManifest& manifest = apk->manifest;
+  if (option == "--package")
+    manifest.package = value;
+  else if (option == "--version-code")
+    return ParseNumber(value, &manifest.version_code);
+  else if (option == "--version-name")
+    manifest.version_name = value;
+  else if (option == "--min-sdk")
+    return ParseNumber(value, &manifest.min_sdk);
+  else if (option == "--target-sdk")
+    return ParseNumber(value, &manifest.target_sdk);
+  else if (option == "--signer")
+    manifest.signer = value;
+  else if (option == "--abi")
+    manifest.abis.push_back(value);
+  else if (option == "--home")
+    manifest.home_activities.push_back(value);
+  else if (option == "--accessibility")
+    manifest.accessibility_services.push_back(value);
+  else if (option == "--listener")
+    manifest.notification_listeners.push_back(value);
+  else if (option == "--filler")
+    return ParseNumber(value, &apk->filler_bytes);
+  else if (option == "-o")
+    *output = value;
+  else
+    return false;
+  return true;
+}
+
+int Usage() {
+  fputs(
+      "usage: tvsim-make-apk --package NAME --version-code N [--version-name TEXT]\n"
+      "       [--min-sdk N] [--target-sdk N] [--signer NAME] [--abi ABI]... [--home CLASS]...\n"
+      "       [--accessibility CLASS]... [--listener CLASS]... [--filler BYTES] -o FILE.apk\n",
+      stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tvsim::FixtureAPK apk;
+  std::string output;
+  for (int i = 1; i < argc; i += 2) {
+    if (i + 1 >= argc || !Apply(argv[i], argv[i + 1], &apk, &output)) return Usage();
+  }
+  if (apk.manifest.package.empty() || output.empty()) return Usage();
+  const zentutv::Bytes bytes = tvsim::BuildFixtureAPK(apk);
+  if (!tvsim::WriteFileAtomically(output, zentutv::AsText(bytes), 0644)) {
+    fprintf(stderr, "tvsim-make-apk: cannot write %s\n", output.c_str());
+    return 1;
+  }
+  return 0;
+}
