@@ -1,15 +1,11 @@
 // Runs the built `zentutv` binary with its home in a temporary folder and the file keychain.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace zentutv {
@@ -17,19 +13,6 @@ namespace {
 
 constexpr char kInvalidLink[] =
     "这个链接无法打开电视设置。请复制 ZentuTV 电视页面显示的完整链接。\n";
-
-struct CliResult {
-  int exit_status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 struct Step {
   std::vector<std::string> args;
@@ -39,43 +22,18 @@ struct Step {
 
 class LinkCli : public ::testing::Test {
  protected:
-  CliResult Run(std::vector<std::string> args) {
+  ProcessResult Run(std::vector<std::string> args) {
     args.insert(args.begin(), {ZENTUTV_CLI_PATH, "link"});
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const std::string home = home_.path().string();
-    std::vector<std::string> env = {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config",
-                                    "XDG_DATA_HOME=" + home + "/data", "ZENTUTV_KEYCHAIN=files"};
-    std::vector<char*> envp;
-    for (std::string& entry : env) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-
-    const auto out_file = home_.path() / "stdout";
-    const auto err_file = home_.path() / "stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    pid_t pid = -1;
-    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    CliResult result;
-    int status = 0;
-    if (spawned != 0 || waitpid(pid, &status, 0) != pid) return result;
-    result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = ReadFile(out_file);
-    result.err = ReadFile(err_file);
-    return result;
+    std::vector<std::string> env = HomeEnvironment(home_.path());
+    env.push_back("ZENTUTV_KEYCHAIN=files");
+    return RunProcess(std::move(args), std::move(env), home_.path());
   }
 
   // Runs each command in turn, all against the same home.
   void ExpectSteps(const std::vector<Step>& steps) {
     for (const Step& step : steps) {
       SCOPED_TRACE(testing::PrintToString(step.args));
-      CliResult result = Run(step.args);
+      ProcessResult result = Run(step.args);
       EXPECT_EQ(result.exit_status, step.exit_status);
       EXPECT_EQ(result.out, step.out);
     }
@@ -132,7 +90,7 @@ TEST_F(LinkCli, UnreadableKeychainFailsSaveAndForget) {
   }
   ASSERT_TRUE(loosened);
   EXPECT_EQ(Run({"show"}).exit_status, 1);
-  CliResult save = Run({"save", "http://10.0.0.7:8799/0123456789abcdef/"});
+  ProcessResult save = Run({"save", "http://10.0.0.7:8799/0123456789abcdef/"});
   EXPECT_EQ(save.exit_status, 1);
   EXPECT_EQ(save.out, "暂时无法保存链接\n");
   EXPECT_EQ(Run({"forget"}).exit_status, 1) << "a link that cannot be read is not known to be gone";
@@ -142,7 +100,7 @@ TEST_F(LinkCli, WrongArgumentsAreUsageErrors) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {}, {"parse"}, {"parse", "a", "b"}, {"show", "x"}, {"same-origin", "a"}, {"open"}}) {
     SCOPED_TRACE(testing::PrintToString(args));
-    CliResult result = Run(args);
+    ProcessResult result = Run(args);
     EXPECT_EQ(result.exit_status, 2);
     EXPECT_EQ(result.out, "");
     EXPECT_NE(result.err.find("usage:"), std::string::npos);
