@@ -8,7 +8,7 @@ packages=(
   nlohmann-json3-dev liburiparser-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # test peers and services: a real ADB host, a real Secret Service, network namespaces
-  adb gnome-keyring dbus dbus-daemon dbus-x11 libsecret-tools iproute2 busybox-static util-linux
+  adb gnome-keyring dbus dbus-daemon dbus-x11 libsecret-tools iproute2 busybox-static mksh util-linux
 )
 
 missing=()

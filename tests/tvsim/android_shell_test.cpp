@@ -23,7 +23,8 @@ TEST(AndroidShell, HasPosixShellSemantics) {
       {"echo one; echo two", "one\ntwo\n"},
       {R"(printf '%s|%s\n' 'a b' "c;d")", "a b|c;d\n"},
       {R"(x='it''s'; echo "$x" '$x')", "its $x\n"},
-      {"no-such-tool; echo $?", "/system/bin/sh: no-such-tool: not found\n127\n"},
+      {"no-such-tool; echo $?",
+       "E: /system/bin/sh: no-such-tool: inaccessible or not found\n127\n"},
       {"echo $PATH", "/system/bin\n"},
       // the marker an ADB host appends to learn the exit status
       {"getprop ro.build.version.sdk; result=$?; printf '\\nZENTUTV_QUERY_STATUS=%s\\n' "
@@ -51,7 +52,7 @@ TEST(AndroidShell, ReachesNoHostPathOutsideTheTV) {
   EXPECT_EQ(tv.ShellWithStatus("cat /etc/hostname"),
             "cat: can't open '/etc/hostname': No such file or directory\nstatus=1\n");
   EXPECT_EQ(tv.ShellWithStatus("echo x > /tmp/" + name),
-            "/system/bin/sh: can't create /tmp/" + name + ": nonexistent directory\nstatus=1\n");
+            "W: /system/bin/sh: /tmp/" + name + ": create: No such file or directory\nstatus=1\n");
   EXPECT_EQ(tv.Shell("cd /; ls"), "data\ndev\nproc\nsdcard\nsystem\n");
   EXPECT_EQ(tv.Shell("cd /../../..; ls"), "data\ndev\nproc\nsdcard\nsystem\n");
   EXPECT_EQ(tv.Shell("ln -s / /data/local/tmp/up; ls /data/local/tmp/up/../.."),

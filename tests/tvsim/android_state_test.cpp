@@ -144,7 +144,7 @@ TEST(AndroidState, HostPathsResolveAsInsideTheTV) {
       {"/data/tmp-link/a.apk", root / "data/local/tmp/a.apk"},
       {"/../../etc/passwd", root / "etc/passwd"},
       {"/data/local/up/etc/passwd", root / "etc/passwd"},
-      {"/system/bin/sh", root / "system/bin/busybox"},
+      {"/system/bin/cat", root / "system/bin/busybox"},
       {"data/local/tmp/a.apk", std::nullopt},
       {"", std::nullopt},
       {"/data/loop/x", std::nullopt},

@@ -4,10 +4,10 @@
 // (tools/tvsim/adbd) uses only what this header declares.
 //
 // A TV's state directory holds "root/", the TV's filesystem as its shell and the sync
-// service see it: /system/bin with busybox as sh plus the simulated Android tools
-// (getprop, pm, cmd, settings, dumpsys, am, appops, toybox, ...), /data/local/tmp,
-// /data/app with the installed APKs, /proc/meminfo, and the Android model as JSON under
-// /data/system/tvsim. The tools read and change that model under a file lock.
+// service see it: /system/bin with mksh as sh (Android's shell), busybox applets and the
+// simulated Android tools (getprop, pm, cmd, settings, dumpsys, am, appops, toybox, ...),
+// /data/local/tmp, /data/app with the installed APKs, /proc/meminfo, and the Android model as JSON
+// under /data/system/tvsim. The tools read and change that model under a file lock.
 
 #include <sys/types.h>
 

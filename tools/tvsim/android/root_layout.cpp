@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -28,6 +29,17 @@ fs::path ToolsBinary() {
   return self.parent_path() / "tvsim-android-tools";
 }
 
+// Android's own shell is mksh. Busybox's shell would not do: Debian builds it to run its
+// applets whether or not they are in PATH, so a TV could never lack a command.
+std::optional<fs::path> StaticMksh() {
+  for (const char* candidate :
+       {"/usr/lib/x86_64-linux-musl/bin/mksh", "/usr/lib/diet/bin/mksh", "/bin/mksh-static"}) {
+    std::error_code ignored;
+    if (fs::exists(candidate, ignored)) return fs::path(candidate);
+  }
+  return {};
+}
+
 fs::path Busybox() {
   std::error_code ignored;
   return fs::exists("/bin/busybox", ignored) ? fs::path("/bin/busybox")
@@ -51,9 +63,14 @@ bool Link(const char* target, const fs::path& bin, const char* name, std::string
 }
 
 bool FillBin(const fs::path& bin, const Model& model, std::string* error) {
-  if (!CopyExecutable(Busybox(), bin / "busybox", error) ||
-      !CopyExecutable(ToolsBinary(), bin / "tvsim-android-tools", error) ||
-      !Link("busybox", bin, "sh", error)) {
+  const auto mksh = StaticMksh();
+  if (!mksh) {
+    *error = "no statically linked mksh (Debian package mksh) for the TV's shell";
+    return false;
+  }
+  if (!CopyExecutable(*mksh, bin / "sh", error) ||
+      !CopyExecutable(Busybox(), bin / "busybox", error) ||
+      !CopyExecutable(ToolsBinary(), bin / "tvsim-android-tools", error)) {
     return false;
   }
   for (const AndroidCommand& applet : kShellApplets) {

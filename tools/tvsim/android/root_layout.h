@@ -2,7 +2,8 @@
 
 // The TV's filesystem under its root: directories, placeholders that the shell's namespace
 // binds the host's /dev/null, /dev/zero and /dev/urandom onto, /proc/meminfo, and
-// /system/bin with busybox and the simulated tools linked in for the model's API level.
+// /system/bin with mksh as sh, busybox applets and the simulated tools linked in for the
+// model's API level.
 
 #include <filesystem>
 #include <string>
