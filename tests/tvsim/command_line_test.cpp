@@ -1,0 +1,117 @@
+#include "tools/tvsim/adbd/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace tvsim {
+namespace {
+
+std::optional<CommandLine> Parse(std::vector<std::string> args, std::string* error) {
+  args.insert(args.begin(), "zentutv-tvsim");
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  return ParseCommandLine(argv, error);
+}
+
+TEST(CommandLine, SwitchesSetTheirOptions) {
+  const std::vector<std::string> base = {"--listen", "192.168.77.2:5555", "--state", "/tmp/tv"};
+  struct Case {
+    std::vector<std::string> extra;
+    std::function<bool(const CommandLine&)> holds;
+  };
+  const Case cases[] = {
+      {{},
+       [](const CommandLine& l) {
+         return l.simulator.listen_address == "192.168.77.2" && l.simulator.listen_port == 5555 &&
+                l.simulator.state_dir == "/tmp/tv" && l.simulator.adbd.require_auth &&
+                l.simulator.adbd.approval.mode == Approval::Mode::kAuto &&
+                l.simulator.adbd.version == 0x01000001 && !l.simulator.verbose;
+       }},
+      {{"--approve", "after=2500"},
+       [](const CommandLine& l) {
+         return l.simulator.adbd.approval.mode == Approval::Mode::kAfterDelay &&
+                l.simulator.adbd.approval.delay == std::chrono::milliseconds(2500);
+       }},
+      {{"--approve=reject"},
+       [](const CommandLine& l) {
+         return l.simulator.adbd.approval.mode == Approval::Mode::kReject;
+       }},
+      {{"--approve", "never", "--no-auth", "-v"},
+       [](const CommandLine& l) {
+         return l.simulator.adbd.approval.mode == Approval::Mode::kNever &&
+                !l.simulator.adbd.require_auth && l.simulator.verbose;
+       }},
+      {{"--version", "0x01000000", "--max-payload", "4096"},
+       [](const CommandLine& l) {
+         return l.simulator.adbd.version == 0x01000000 && l.simulator.adbd.max_payload == 4096;
+       }},
+      {{"--never-answer",
+        "--close-after",
+        "3",
+        "--bad-magic=4",
+        "--bad-checksum",
+        "5",
+        "--oversize",
+        "6",
+        "--delay",
+        "70",
+        "--refuse",
+        "sync:",
+        "--refuse",
+        "shell:pm",
+        "--late-clse",
+        "2",
+        "--flood",
+        "1000000",
+        "--stall-after",
+        "4096",
+        "--stall-for",
+        "900",
+        "--sync-fail",
+        "recv",
+        "--line-after-status"},
+       [](const CommandLine& l) {
+         const Faults& f = l.simulator.adbd.faults;
+         return f.never_answer && f.close_after_messages == 3 && f.bad_magic_at == 4 &&
+                f.bad_checksum_at == 5 && f.oversize_at == 6 &&
+                f.delay_per_message == std::chrono::milliseconds(70) &&
+                f.refused_services == std::vector<std::string>{"sync:", "shell:pm"} &&
+                f.late_closes == 2 && f.flood_bytes == 1000000 && f.stall_after_bytes == 4096u &&
+                f.stall_for == std::chrono::milliseconds(900) && !f.fail_sync_send &&
+                f.fail_sync_recv && f.line_after_status_marker;
+       }},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = base;
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    std::string error;
+    std::optional<CommandLine> line = Parse(args, &error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_TRUE(c.holds(*line)) << ::testing::PrintToString(c.extra);
+  }
+}
+
+TEST(CommandLine, BadOrMissingValuesAreRefused) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--state", "/tmp/tv"},          // no --listen
+      {"--listen", "127.0.0.1:5555"},  // no --state
+      {"--listen", "127.0.0.1", "--state", "/tmp/tv"},
+      {"--listen", "127.0.0.1:70000", "--state", "/tmp/tv"},
+      {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--approve", "later"},
+      {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--approve", "after=soon"},
+      {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--version", "0x01000002"},
+      {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--sync-fail", "sometimes"},
+      {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--close-after"},
+      {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--frobnicate"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    std::string error;
+    EXPECT_FALSE(Parse(args, &error)) << ::testing::PrintToString(args);
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+}  // namespace
+}  // namespace tvsim

@@ -1,0 +1,251 @@
+// Every fault switch, shown by what a host receives.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/tvsim/file_util.h"
+#include "tests/tvsim/raw_host.h"
+#include "tests/tvsim/test_tv.h"
+
+namespace tvsim_test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using tvsim::WireEntry;
+using zentutv::Bytes;
+
+uint32_t Sum(const Bytes& payload) {
+  uint32_t sum = 0;
+  for (uint8_t byte : payload) sum += byte;
+  return sum;
+}
+
+// A TV without authorization, started with `faults`, and a host connected to it.
+class Faulty : public ::testing::Test {
+ protected:
+  bool Start(const std::function<void(tvsim::Faults&)>& set) {
+    tv_.options.adbd.require_auth = false;
+    set(tv_.options.adbd.faults);
+    if (!tv_.Start()) return false;
+    host_ = RawHost::Connect(tv_.port);
+    return host_.has_value();
+  }
+  // Runs a shell command to its end; its output.
+  std::optional<std::string> Shell(const std::string& command) {
+    std::optional<Frame> opened = host_->Open("shell:" + command);
+    if (!opened || opened->command != kOKAY) return std::nullopt;
+    return host_->ReadUntilClose(opened->arg0);
+  }
+
+  TestTV tv_;
+  std::optional<RawHost> host_;
+};
+
+TEST_F(Faulty, NeverAnswerKeepsTheConnectionOpenButSilent) {
+  ASSERT_TRUE(Start([](tvsim::Faults& f) { f.never_answer = true; }));
+  ASSERT_TRUE(host_->SendConnect());
+  EXPECT_TRUE(host_->SilentFor(std::chrono::milliseconds(500)));
+  EXPECT_FALSE(host_->ClosedWithin(std::chrono::milliseconds(100)));
+}
+
+TEST_F(Faulty, CloseAfterNMessagesSendsExactlyThatMany) {
+  ASSERT_TRUE(Start([](tvsim::Faults& f) { f.close_after_messages = 2; }));
+  ASSERT_TRUE(host_->ConnectWithoutAuth());            // message 1
+  std::optional<Frame> opened = host_->Open("sync:");  // message 2
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->command, kOKAY);
+  EXPECT_TRUE(host_->ClosedWithin(std::chrono::seconds(5)));
+}
+
+TEST_F(Faulty, TheNthMessageCarriesAWrongMagic) {
+  ASSERT_TRUE(Start([](tvsim::Faults& f) { f.bad_magic_at = 2; }));
+  ASSERT_TRUE(host_->ConnectWithoutAuth());
+  std::optional<Frame> opened = host_->Open("sync:");
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->command, kOKAY);
+  EXPECT_NE(opened->command ^ opened->magic, 0xFFFFFFFFu);
+  // The next one is right again.
+  ASSERT_TRUE(host_->Send(kCLSE, host_->local_id(), opened->arg0));
+  std::optional<Frame> closed = host_->Receive();
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(closed->command ^ closed->magic, 0xFFFFFFFFu);
+}
+
+TEST_F(Faulty, TheNthMessageCarriesAWrongChecksumUnderEitherVersion) {
+  for (uint32_t version : {0x01000000u, 0x01000001u}) {
+    SCOPED_TRACE(version);
+    TestTV tv;
+    tv.options.adbd.require_auth = false;
+    tv.options.adbd.version = version;
+    tv.options.adbd.faults.bad_checksum_at = 1;
+    ASSERT_TRUE(tv.Start()) << tv.error;
+    std::optional<RawHost> host = RawHost::Connect(tv.port);
+    ASSERT_TRUE(host && host->SendConnect(version));
+    std::optional<Frame> banner = host->Receive();
+    ASSERT_TRUE(banner);
+    EXPECT_NE(banner->data_check, Sum(banner->payload));
+    EXPECT_NE(banner->data_check, 0u);
+  }
+}
+
+TEST_F(Faulty, TheNthMessageClaimsMoreThanTheHostsMaximum) {
+  ASSERT_TRUE(Start([](tvsim::Faults& f) { f.oversize_at = 1; }));
+  ASSERT_TRUE(host_->SendConnect(0x01000001, 65536));
+  std::optional<Frame> banner = host_->Receive(std::chrono::seconds(5), 65536);
+  ASSERT_TRUE(banner);
+  EXPECT_EQ(banner->command, kCNXN);
+  EXPECT_EQ(banner->data_length, 65537u);
+}
+
+TEST_F(Faulty, EveryMessageIsDelayed) {
+  ASSERT_TRUE(
+      Start([](tvsim::Faults& f) { f.delay_per_message = std::chrono::milliseconds(150); }));
+  const Clock::time_point start = Clock::now();
+  ASSERT_TRUE(host_->ConnectWithoutAuth());
+  std::optional<Frame> opened = host_->Open("sync:");
+  ASSERT_TRUE(opened && opened->command == kOKAY);
+  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(300));
+}
+
+TEST_F(Faulty, ARefusedServiceIsClosedWhileOthersOpen) {
+  ASSERT_TRUE(Start([](tvsim::Faults& f) { f.refused_services = {"sync:"}; }));
+  ASSERT_TRUE(host_->ConnectWithoutAuth());
+  std::optional<Frame> refused = host_->Open("sync:");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->command, kCLSE);
+  EXPECT_EQ(refused->arg0, 0u);
+  EXPECT_EQ(refused->arg1, host_->local_id());
+  std::optional<Frame> opened = host_->Open("shell:true");
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->command, kOKAY);
+}
+
+TEST_F(Faulty, LateClosesForTheEarlierStreamPrecedeTheNextOkay) {
+  ASSERT_TRUE(Start([](tvsim::Faults& f) { f.late_closes = 2; }));
+  ASSERT_TRUE(host_->ConnectWithoutAuth());
+  std::optional<Frame> first = host_->Open("shell:echo one");
+  ASSERT_TRUE(first && first->command == kOKAY);
+  ASSERT_EQ(host_->ReadUntilClose(first->arg0), "one\n");
+
+  ASSERT_TRUE(host_->Send(kOPEN, 2, 0, std::string_view("sync:\0", 6)));
+  for (int i = 0; i < 2; ++i) {
+    std::optional<Frame> late = host_->Receive();
+    ASSERT_TRUE(late);
+    EXPECT_EQ(late->command, kCLSE);
+    EXPECT_EQ(late->arg0, first->arg0);
+    EXPECT_EQ(late->arg1, 1u);
+  }
+  std::optional<Frame> okay = host_->Receive();
+  ASSERT_TRUE(okay);
+  EXPECT_EQ(okay->command, kOKAY);
+  EXPECT_EQ(okay->arg1, 2u);
+}
+
+TEST_F(Faulty, AFloodPrecedesTheCommandsOutput) {
+  ASSERT_TRUE(Start([](tvsim::Faults& f) { f.flood_bytes = 300000; }));
+  ASSERT_TRUE(host_->ConnectWithoutAuth());
+  std::optional<std::string> output = Shell("echo end");
+  ASSERT_TRUE(output);
+  ASSERT_EQ(output->size(), 300000u + 4);
+  EXPECT_EQ(output->substr(300000), "end\n");
+  EXPECT_EQ(output->find_first_not_of("x\n"), 300000u);
+}
+
+TEST_F(Faulty, AStallStopsADownloadMidwayForGoodOrForAWhile) {
+  for (std::chrono::milliseconds stall_for :
+       {std::chrono::milliseconds(0), std::chrono::milliseconds(1000)}) {
+    SCOPED_TRACE(stall_for.count());
+    TestTV tv;
+    tv.options.adbd.require_auth = false;
+    tv.options.adbd.faults.stall_after_bytes = 100000;
+    tv.options.adbd.faults.stall_for = stall_for;
+    ASSERT_TRUE(tv.Start()) << tv.error;
+    const std::string contents = PatternBytes(300000);
+    ASSERT_TRUE(WriteFile(tv.Host("/data/local/tmp/big"), contents));
+    std::optional<RawHost> host = RawHost::Connect(tv.port);
+    ASSERT_TRUE(host && host->ConnectWithoutAuth(0x01000001, 16384));
+    std::optional<Frame> opened = host->Open("sync:");
+    ASSERT_TRUE(opened && opened->command == kOKAY);
+    ASSERT_TRUE(host->Write(opened->arg0, SyncMessage("RECV", "/data/local/tmp/big")));
+
+    size_t received = 0;
+    bool paused = false;
+    while (true) {
+      if (!paused && host->SilentFor(std::chrono::milliseconds(400))) {
+        paused = true;
+        EXPECT_GE(received, 100000u);
+        EXPECT_LT(received, 100000u + 16384);
+        if (stall_for.count() == 0) {
+          EXPECT_TRUE(host->SilentFor(std::chrono::milliseconds(500)));
+          break;
+        }
+      }
+      std::optional<Frame> frame = host->Receive();
+      ASSERT_TRUE(frame);
+      if (frame->command == kCLSE) break;
+      received += frame->payload.size();
+      if (received >= contents.size() + 8 * 6) break;  // all DATA headers and the DONE
+      ASSERT_TRUE(host->Send(kOKAY, host->local_id(), opened->arg0));
+    }
+    EXPECT_TRUE(paused);
+    if (stall_for.count() > 0) {
+      EXPECT_EQ(received, contents.size() + 8 * 6);
+    }
+  }
+}
+
+TEST_F(Faulty, AStallWithholdsTheOkayOfAnUpload) {
+  ASSERT_TRUE(Start([](tvsim::Faults& f) { f.stall_after_bytes = 50000; }));
+  ASSERT_TRUE(host_->ConnectWithoutAuth());
+  std::optional<Frame> opened = host_->Open("sync:");
+  ASSERT_TRUE(opened && opened->command == kOKAY);
+  ASSERT_TRUE(host_->Write(opened->arg0, SyncMessage("SEND", "/data/local/tmp/u,33188")));
+  ASSERT_TRUE(host_->Write(opened->arg0, SyncMessage("DATA", PatternBytes(40000))));
+  ASSERT_TRUE(host_->Send(kWRTE, host_->local_id(), opened->arg0,
+                          SyncMessage("DATA", PatternBytes(40000))));
+  EXPECT_TRUE(host_->SilentFor(std::chrono::milliseconds(600)));
+}
+
+TEST_F(Faulty, SyncFailAnswersUploadsAndDownloads) {
+  ASSERT_TRUE(Start([](tvsim::Faults& f) {
+    f.fail_sync_send = true;
+    f.fail_sync_recv = true;
+  }));
+  ASSERT_TRUE(WriteFile(tv_.Host("/data/local/tmp/present"), "abc"));
+  ASSERT_TRUE(host_->ConnectWithoutAuth());
+  struct Case {
+    const char* name;
+    std::vector<Bytes> requests;
+    std::string reply_starts;
+  };
+  const Case cases[] = {
+      {"upload",
+       {SyncMessage("SEND", "/data/local/tmp/u,33188"), SyncMessage("DATA", "abc"),
+        SyncMessage("DONE", 1)},
+       "FAIL"},
+      {"download", {SyncMessage("RECV", "/data/local/tmp/present")}, "FAIL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<Frame> opened = host_->Open("sync:");
+    ASSERT_TRUE(opened && opened->command == kOKAY);
+    for (const Bytes& request : c.requests) ASSERT_TRUE(host_->Write(opened->arg0, request));
+    std::optional<std::string> reply = host_->ReadUntilClose(opened->arg0);
+    ASSERT_TRUE(reply);
+    EXPECT_TRUE(reply->starts_with(c.reply_starts)) << *reply;
+  }
+  EXPECT_FALSE(std::filesystem::exists(tv_.Host("/data/local/tmp/u")));
+}
+
+TEST_F(Faulty, ALineFollowsTheStatusMarkerLine) {
+  ASSERT_TRUE(Start([](tvsim::Faults& f) { f.line_after_status_marker = true; }));
+  ASSERT_TRUE(host_->ConnectWithoutAuth());
+  std::optional<std::string> output =
+      Shell("echo ok; result=$?; printf '\\nZENTUTV_QUERY_STATUS=%s\\n' \"$result\"");
+  ASSERT_TRUE(output);
+  EXPECT_EQ(*output, "ok\n\nZENTUTV_QUERY_STATUS=0\nlate output from a background job\n");
+}
+
+}  // namespace
+}  // namespace tvsim_test

@@ -1,0 +1,229 @@
+#include "tools/tvsim/adbd/command_line.h"
+
+#include <charconv>
+#include <cstdint>
+#include <string_view>
+
+namespace tvsim {
+namespace {
+
+template <typename Number>
+std::optional<Number> ParseNumber(std::string_view text) {
+  int base = 10;
+  if (text.starts_with("0x") || text.starts_with("0X")) {
+    text.remove_prefix(2);
+    base = 16;
+  }
+  Number value{};
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return {};
+  return value;
+}
+
+std::optional<Approval> ParseApproval(std::string_view text) {
+  if (text == "auto") return Approval{Approval::Mode::kAuto, {}};
+  if (text == "never") return Approval{Approval::Mode::kNever, {}};
+  if (text == "reject") return Approval{Approval::Mode::kReject, {}};
+  if (!text.starts_with("after=")) return {};
+  const std::optional<uint32_t> delay = ParseNumber<uint32_t>(text.substr(6));
+  if (!delay) return {};
+  return Approval{Approval::Mode::kAfterDelay, std::chrono::milliseconds(*delay)};
+}
+
+std::optional<Endpoint> ParseListen(std::string_view text) {
+  const size_t colon = text.rfind(':');
+  if (colon == std::string_view::npos) return {};
+  const std::optional<uint16_t> port = ParseNumber<uint16_t>(text.substr(colon + 1));
+  if (!port) return {};
+  return Endpoint{std::string(text.substr(0, colon)), *port};
+}
+
+// Walks the arguments; a switch's value comes after "=" or as the next argument.
+class ArgReader {
+ public:
+  ArgReader(std::span<char* const> args, size_t* index) : args_(args), index_(index) {
+    std::string_view arg = args_[*index_];
+    const size_t equals = arg.find('=');
+    name_ = arg.substr(0, equals);
+    if (equals != std::string_view::npos) inline_value_ = arg.substr(equals + 1);
+  }
+  std::string_view name() const { return name_; }
+  std::optional<std::string_view> Value() {
+    if (inline_value_) return inline_value_;
+    if (*index_ + 1 >= args_.size()) return {};
+    return std::string_view(args_[++*index_]);
+  }
+
+ private:
+  std::span<char* const> args_;
+  size_t* index_;
+  std::string_view name_;
+  std::optional<std::string_view> inline_value_;
+};
+
+// The switches that take a value, applied to `line`; false for a bad value.
+bool ApplyValueSwitch(std::string_view name, std::string_view value, CommandLine* line) {
+  AdbdOptions& adbd = line->simulator.adbd;
+  Faults& faults = adbd.faults;
+  auto set_count = [&](uint32_t* field) {
+    const std::optional<uint32_t> number = ParseNumber<uint32_t>(value);
+    if (number) *field = *number;
+    return number.has_value();
+  };
+  auto set_ms = [&](std::chrono::milliseconds* field) {
+    const std::optional<uint32_t> number = ParseNumber<uint32_t>(value);
+    if (number) *field = std::chrono::milliseconds(*number);
+    return number.has_value();
+  };
+  if (name == "--listen") {
+    const std::optional<Endpoint> endpoint = ParseListen(value);
+    if (endpoint) {
+      line->simulator.listen_address = endpoint->address;
+      line->simulator.listen_port = endpoint->port;
+    }
+    return endpoint.has_value();
+  }
+  if (name == "--state") {
+    line->simulator.state_dir = std::string(value);
+    return !value.empty();
+  }
+  if (name == "--approve") {
+    const std::optional<Approval> approval = ParseApproval(value);
+    if (approval) adbd.approval = *approval;
+    return approval.has_value();
+  }
+  if (name == "--version") {
+    const std::optional<uint32_t> version = ParseNumber<uint32_t>(value);
+    if (version != kVersionWithChecksums && version != kVersionWithoutChecksums) return false;
+    adbd.version = *version;
+    return true;
+  }
+  if (name == "--max-payload") {
+    return set_count(&adbd.max_payload) && adbd.max_payload >= 256;
+  }
+  if (name == "--close-after") return set_count(&faults.close_after_messages);
+  if (name == "--bad-magic") return set_count(&faults.bad_magic_at);
+  if (name == "--bad-checksum") return set_count(&faults.bad_checksum_at);
+  if (name == "--oversize") return set_count(&faults.oversize_at);
+  if (name == "--late-clse") return set_count(&faults.late_closes);
+  if (name == "--delay") return set_ms(&faults.delay_per_message);
+  if (name == "--stall-for") return set_ms(&faults.stall_for);
+  if (name == "--refuse") {
+    faults.refused_services.emplace_back(value);
+    return !value.empty();
+  }
+  if (name == "--flood") {
+    const std::optional<uint64_t> bytes = ParseNumber<uint64_t>(value);
+    if (bytes) faults.flood_bytes = *bytes;
+    return bytes.has_value();
+  }
+  if (name == "--stall-after") {
+    faults.stall_after_bytes = ParseNumber<uint64_t>(value);
+    return faults.stall_after_bytes.has_value();
+  }
+  if (name == "--sync-fail") {
+    faults.fail_sync_send = value == "send" || value == "both";
+    faults.fail_sync_recv = value == "recv" || value == "both";
+    return faults.fail_sync_send || faults.fail_sync_recv;
+  }
+  return false;
+}
+
+bool IsValueSwitch(std::string_view name) {
+  for (std::string_view known :
+       {"--listen", "--state", "--approve", "--version", "--max-payload", "--close-after",
+        "--bad-magic", "--bad-checksum", "--oversize", "--late-clse", "--delay", "--stall-for",
+        "--refuse", "--flood", "--stall-after", "--sync-fail"}) {
+    if (name == known) return true;
+  }
+  return false;
+}
+
+bool ApplyFlag(std::string_view name, CommandLine* line) {
+  if (name == "-v") {
+    line->simulator.verbose = true;
+  } else if (name == "--no-auth") {
+    line->simulator.adbd.require_auth = false;
+  } else if (name == "--never-answer") {
+    line->simulator.adbd.faults.never_answer = true;
+  } else if (name == "--line-after-status") {
+    line->simulator.adbd.faults.line_after_status_marker = true;
+  } else if (name == "-h" || name == "--help") {
+    line->help = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<CommandLine> ParseCommandLine(std::span<char* const> args, std::string* error) {
+  CommandLine line;
+  AndroidArgs android;
+  bool listen_given = false;
+  for (size_t index = 1; index < args.size(); ++index) {
+    switch (ParseAndroidArg(args, &index, &android, error)) {
+      case ArgResult::kTaken:
+        --index;  // the loop steps past what the Android half took
+        continue;
+      case ArgResult::kInvalid:
+        return std::nullopt;
+      case ArgResult::kNotMine:
+        break;
+    }
+    ArgReader reader(args, &index);
+    listen_given = listen_given || reader.name() == "--listen";
+    if (IsValueSwitch(reader.name())) {
+      const std::optional<std::string_view> value = reader.Value();
+      if (!value || !ApplyValueSwitch(reader.name(), *value, &line)) {
+        *error = "bad or missing value for " + std::string(reader.name());
+        return std::nullopt;
+      }
+    } else if (!ApplyFlag(args[index], &line)) {
+      *error = "unknown switch " + std::string(args[index]);
+      return std::nullopt;
+    }
+  }
+  line.simulator.android = android.options;
+  line.simulator.seed = android.seed;
+  line.dump = android.dump;
+  if (!line.help && line.simulator.state_dir.empty()) {
+    *error = "--state DIR is required";
+    return std::nullopt;
+  }
+  if (!line.help && !line.dump && !listen_given) {
+    *error = "--listen ADDR:PORT is required";
+    return std::nullopt;
+  }
+  return line;
+}
+
+std::string Usage() {
+  return "usage: zentutv-tvsim --listen ADDR:PORT --state DIR [options]\n"
+         "  --listen ADDR:PORT      where the TV's ADB port listens (port 0: any free port)\n"
+         "  --state DIR             the TV's state directory (made when missing)\n"
+         "  --approve auto|after=MS|never|reject\n"
+         "                          how the owner answers the debugging prompt (auto)\n"
+         "  --no-auth               answer \"CNXN\" at once, without authorization\n"
+         "  --version 0x01000000|0x01000001   protocol version (0x01000001: no checksums)\n"
+         "  --max-payload N         largest payload the TV takes and sends (1048576)\n"
+         "  -v                      log every message received and sent to stderr\n"
+         "faults:\n"
+         "  --never-answer          accept connections but never send anything\n"
+         "  --close-after N         close the connection after sending N messages\n"
+         "  --bad-magic N           the Nth message sent has a wrong magic\n"
+         "  --bad-checksum N        the Nth message sent has a wrong data_check\n"
+         "  --oversize N            the Nth message sent claims more than the host's maximum\n"
+         "  --delay MS              wait MS before every message sent (Wi-Fi latency)\n"
+         "  --refuse PREFIX         answer \"OPEN\" of services starting with PREFIX by \"CLSE\"\n"
+         "  --late-clse N           send N \"CLSE\"s for the previous stream before an \"OKAY\"\n"
+         "  --flood BYTES           shell output starts with BYTES of filler\n"
+         "  --stall-after BYTES     stop a transfer once a stream moved BYTES ...\n"
+         "  --stall-for MS          ... for MS milliseconds (default: for good)\n"
+         "  --sync-fail send|recv|both   answer uploads and/or downloads with \"FAIL\"\n"
+         "  --line-after-status     print a line after the query status marker line\n" +
+         AndroidUsage();
+}
+
+}  // namespace tvsim

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+#include "tools/tvsim/adbd/simulator.h"
+
+namespace tvsim {
+
+struct CommandLine {
+  SimulatorOptions simulator;
+  bool dump = false;  // print the state as JSON and exit
+  bool help = false;
+};
+
+// Reads zentutv-tvsim's arguments (args[0] is the program); the Android half's switches go
+// to its own parser. None with `error` for an unknown switch or a bad value.
+std::optional<CommandLine> ParseCommandLine(std::span<char* const> args, std::string* error);
+
+std::string Usage();
+
+}  // namespace tvsim

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/tvsim/adbd/message.h"
+
+namespace tvsim {
+
+// How the TV's owner answers the "allow debugging" prompt.
+struct Approval {
+  enum class Mode { kAuto, kAfterDelay, kNever, kReject };
+  Mode mode = Mode::kAuto;
+  std::chrono::milliseconds delay{0};  // for kAfterDelay
+};
+
+// Failures the TV produces on demand. Message counts are 1-based over the messages the TV
+// sends on one connection; 0 switches a fault off.
+struct Faults {
+  bool never_answer = false;          // accept the connection, read, never send anything
+  uint32_t close_after_messages = 0;  // close the connection right after sending this many
+  uint32_t bad_magic_at = 0;          // this message goes out with a wrong magic
+  uint32_t bad_checksum_at = 0;       // ... with a wrong non-zero data_check
+  uint32_t oversize_at = 0;           // ... claiming one byte more than the host's maximum
+  std::chrono::milliseconds delay_per_message{0};  // before every message sent (Wi-Fi latency)
+  std::vector<std::string> refused_services;       // service name prefixes answered with "CLSE"
+  uint32_t late_closes = 0;  // "CLSE"s for the previous stream sent before an "OPEN"'s "OKAY"
+  uint64_t flood_bytes = 0;  // shell output starts with this many filler bytes
+  std::optional<uint64_t> stall_after_bytes;  // a stream that moved this many bytes stalls
+  std::chrono::milliseconds stall_for{0};     // how long; 0 means for good
+  bool fail_sync_send = false;                // uploads end in "FAIL" instead of "OKAY"
+  bool fail_sync_recv = false;                // downloads are answered with "FAIL"
+  bool line_after_status_marker = false;      // an extra output line after the status marker line
+};
+
+// The device side of ADB: protocol parameters, authorization and faults.
+struct AdbdOptions {
+  uint32_t version = kVersionWithoutChecksums;
+  uint32_t max_payload = 1024 * 1024;
+  bool require_auth = true;  // false: answer "CNXN" at once, as some debugging entries do
+  Approval approval;
+  Faults faults;
+};
+
+}  // namespace tvsim

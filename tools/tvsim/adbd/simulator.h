@@ -1,0 +1,83 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/unique_fd.h"
+#include "tools/tvsim/adbd/authorized_keys.h"
+#include "tools/tvsim/adbd/device.h"
+#include "tools/tvsim/adbd/listener.h"
+#include "tools/tvsim/adbd/options.h"
+#include "tools/tvsim/adbd/owner_prompt.h"
+#include "tools/tvsim/adbd/wire_log.h"
+#include "tools/tvsim/android/android_tv.h"
+
+namespace tvsim {
+
+struct SimulatorOptions {
+  std::filesystem::path state_dir;
+  std::optional<std::filesystem::path> seed;  // JSON the state starts from when it is new
+  AndroidOptions android;
+  std::string listen_address = "127.0.0.1";
+  uint16_t listen_port = 0;  // 0 picks a free port
+  AdbdOptions adbd;
+  bool verbose = false;  // every wire log entry also goes to stderr
+};
+
+struct Endpoint {
+  std::string address;
+  uint16_t port = 0;
+};
+
+// A simulated Android TV serving ADB on one TCP port. Start and Stop run on the controlling
+// thread. While it runs, one thread accepts connections, each connection has a thread of its
+// own (see Connection), and a delayed owner approval runs on the owner thread (OwnerPrompt).
+// `connections_mutex_` guards the connection threads; the wire log locks for itself.
+class Simulator {
+ public:
+  Simulator() = default;
+  ~Simulator() { Stop(); }
+  Simulator(const Simulator&) = delete;
+  Simulator& operator=(const Simulator&) = delete;
+
+  // Opens the TV's state and listens; none with `error` when either fails.
+  std::optional<Endpoint> Start(const SimulatorOptions& options, std::string* error);
+  // Closes the port and every connection, and waits for their threads.
+  void Stop();
+
+  const WireLog& wire_log() const { return *log_; }
+  // The TV's Android half, for looking at its files. Valid between Start and the next Start.
+  const Device& device() const { return *device_; }
+  // The file with the keys the owner allowed.
+  std::filesystem::path authorized_keys_file() const;
+
+ private:
+  struct ConnectionThread {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+
+  void Accept(zentutv::UniqueFd socket, std::string peer);
+  void JoinFinishedLocked();
+
+  SimulatorOptions options_;
+  std::unique_ptr<WireLog> log_;
+  std::unique_ptr<Device> device_;
+  std::unique_ptr<AuthorizedKeys> keys_;
+  std::unique_ptr<OwnerPrompt> prompt_;
+  std::unique_ptr<Listener> listener_;
+  zentutv::UniqueFd stop_fd_;
+  std::atomic<uint32_t> next_remote_id_{1001};
+  std::atomic<int> connection_count_{0};
+  std::mutex connections_mutex_;
+  std::list<ConnectionThread> connections_;
+};
+
+}  // namespace tvsim
