@@ -297,5 +297,27 @@ TEST(AndroidFlows, UninstallingForgetsThePackage) {
   EXPECT_EQ(tv.Shell("pm path com.google.android.gms"), "");
 }
 
+TEST(AndroidFlows, SplitAPKsAreListedOneLineEach) {
+  AndroidTVHarness tv(Profile("api34"), R"({"packages": [{"name": "com.example.split",
+      "apks": ["/data/app/~~AAAAAAAAAAAAAAAAAAAAAA==/com.example.split-BBBBBBBBBBBBBBBBBBBBBB==/base.apk",
+               "/data/app/~~AAAAAAAAAAAAAAAAAAAAAA==/com.example.split-BBBBBBBBBBBBBBBBBBBBBB==/split_config.arm64_v8a.apk"]}]})");
+  EXPECT_EQ(
+      tv.ShellWithStatus("pm path --user 0 com.example.split"),
+      "package:/data/app/~~AAAAAAAAAAAAAAAAAAAAAA==/com.example.split-BBBBBBBBBBBBBBBBBBBBBB==/"
+      "base.apk\n"
+      "package:/data/app/~~AAAAAAAAAAAAAAAAAAAAAA==/com.example.split-BBBBBBBBBBBBBBBBBBBBBB==/"
+      "split_config.arm64_v8a.apk\nstatus=0\n");
+}
+
+// Every tool run reads, changes and writes the whole model; the model lock keeps parallel
+// runs from losing each other's changes.
+TEST(AndroidFlows, ParallelToolRunsKeepEveryChange) {
+  AndroidTVHarness tv;
+  EXPECT_EQ(
+      tv.Shell("i=0; while [ $i -lt 24 ]; do settings put secure key$i $i & i=$((i+1)); done; "
+               "wait; settings list secure | grep -c '^key'"),
+      "24\n");
+}
+
 }  // namespace
 }  // namespace tvsim

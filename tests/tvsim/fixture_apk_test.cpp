@@ -1,8 +1,12 @@
 #include "tools/tvsim/android/fixture_apk.h"
 
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include "platform/cursor.h"
+#include "tests/support/temp_dir.h"
+#include "tools/tvsim/android/file_io.h"
 #include "tools/tvsim/android/zip_reader.h"
 #include "tools/tvsim/android/zip_writer.h"
 
@@ -112,6 +116,48 @@ TEST(FixtureAPK, CompressedManifestIsUnreadable) {
   apk.at(directory + 10) = 8;
   ASSERT_TRUE(ReadZipDirectory(apk).has_value());
   EXPECT_FALSE(ReadFixtureAPK(apk).has_value());
+}
+
+int RunProgram(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(FixtureAPK, TheCommandWritesWhatTheLibraryBuilds) {
+  zentutv::TempDir dir;
+  const std::string out = (dir.path() / "z.apk").string();
+  ASSERT_EQ(RunProgram({TVSIM_MAKE_APK,
+                        "--package",
+                        "app.zentutv.launcher",
+                        "--version-code",
+                        "348",
+                        "--version-name",
+                        "4.2.1",
+                        "--min-sdk",
+                        "21",
+                        "--signer",
+                        "zentutv-release",
+                        "--abi",
+                        "armeabi-v7a",
+                        "--abi",
+                        "arm64-v8a",
+                        "--home",
+                        "app.vintrel.tv.MainActivity",
+                        "--accessibility",
+                        ".guard.HomeGuardService",
+                        "-o",
+                        out}),
+            0);
+  const Bytes expected = BuildFixtureAPK(ZentuTV());
+  EXPECT_EQ(ReadWholeFile(out), std::string(zentutv::AsText(expected)));
+  EXPECT_EQ(RunProgram({TVSIM_MAKE_APK, "--package", "a.b", "--version-code", "x", "-o", out}), 2);
+  EXPECT_EQ(RunProgram({TVSIM_MAKE_APK, "--version-code", "3", "-o", out}), 2);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 // A TV's state directory holds "root/", the TV's filesystem as its shell and the sync
 // service see it: /system/bin with mksh as sh (Android's shell), busybox applets and the
 // simulated Android tools (getprop, pm, cmd, settings, dumpsys, am, appops, toybox, ...),
-// /data/local/tmp, /data/app with the installed APKs, /proc/meminfo, and the Android model as JSON
-// under /data/system/tvsim. The tools read and change that model under a file lock.
+// /data/local/tmp, /data/app with the installed APKs, /proc/meminfo, and the Android model
+// as JSON under /data/system/tvsim. The tools read and change that model under a file lock.
 
 #include <sys/types.h>
 
@@ -24,14 +24,18 @@ namespace tvsim {
 // Switches that shape how the simulated Android behaves (profiles and quirks). All but
 // `crlf_output` only shape a new state; an existing state directory keeps what it holds.
 struct AndroidOptions {
-  std::string profile =
-      "api34";              // api16, api19, api22, api25, api28, api29, api30, api33, api34, api35
-  bool multi_user = false;  // a second user (10) besides the owner
-  bool no_sha256sum = false;              // no "sha256sum" command ("toybox sha256sum" stays)
-  bool device_policy_restricted = false;  // a device admin limits accessibility and listeners
-  bool restricted_settings =
-      false;                 // API 33+: installed apps get ACCESS_RESTRICTED_SETTINGS denied
-  bool crlf_output = false;  // shell output line endings become CR LF, as on some TVs
+  // api16, api19, api22, api25, api28, api29, api30, api33, api34 or api35
+  std::string profile = "api34";
+  // a second user (10) besides the owner
+  bool multi_user = false;
+  // no "sha256sum" command; "toybox sha256sum" stays
+  bool no_sha256sum = false;
+  // a device admin limits accessibility services and notification listeners
+  bool device_policy_restricted = false;
+  // API 33 and up: installed apps get ACCESS_RESTRICTED_SETTINGS denied
+  bool restricted_settings = false;
+  // shell output line endings become CR LF, as on some TVs
+  bool crlf_output = false;
 };
 
 // What the Android side takes from the command line.

@@ -35,11 +35,13 @@ std::optional<std::string> FullComponent(std::string_view text) {
 }
 
 std::string ShortComponent(const std::string& full) {
-  const std::string package = ComponentPackage(full);
-  const std::string cls = full.substr(package.size() + 1);
-  if (cls.size() > package.size() + 1 && cls.compare(0, package.size(), package) == 0 &&
+  const size_t slash = full.find('/');
+  if (slash == std::string::npos) return full;
+  const std::string_view package = std::string_view(full).substr(0, slash);
+  const std::string_view cls = std::string_view(full).substr(slash + 1);
+  if (cls.size() > package.size() + 1 && cls.substr(0, package.size()) == package &&
       cls[package.size()] == '.') {
-    return package + "/" + cls.substr(package.size());
+    return full.substr(0, slash + 1) + std::string(cls.substr(package.size()));
   }
   return full;
 }

@@ -86,25 +86,6 @@ std::vector<std::string> ClassNames(const std::vector<std::string>& components) 
   return classes;
 }
 
-}  // namespace
-
-zentutv::Bytes PackageFixtureAPK(const InstalledPackage& package) {
-  FixtureAPK apk;
-  apk.manifest.package = package.name;
-  apk.manifest.version_code = package.version_code;
-  apk.manifest.version_name = package.version_name;
-  apk.manifest.min_sdk = package.min_sdk;
-  apk.manifest.target_sdk = package.target_sdk;
-  apk.manifest.signer = package.signer;
-  apk.manifest.abis = package.abis;
-  apk.manifest.home_activities = ClassNames(package.home_activities);
-  apk.manifest.accessibility_services = ClassNames(package.accessibility_services);
-  apk.manifest.notification_listeners = ClassNames(package.notification_listeners);
-  return BuildFixtureAPK(apk);
-}
-
-namespace {
-
 bool WriteTVFile(const fs::path& root, const std::string& tv_path, std::string_view data,
                  std::string* error) {
   auto host = ResolveInRoot(root, tv_path);
@@ -162,6 +143,21 @@ void CompleteSettings(Model* model) {
 }
 
 }  // namespace
+
+zentutv::Bytes PackageFixtureAPK(const InstalledPackage& package) {
+  FixtureAPK apk;
+  apk.manifest.package = package.name;
+  apk.manifest.version_code = package.version_code;
+  apk.manifest.version_name = package.version_name;
+  apk.manifest.min_sdk = package.min_sdk;
+  apk.manifest.target_sdk = package.target_sdk;
+  apk.manifest.signer = package.signer;
+  apk.manifest.abis = package.abis;
+  apk.manifest.home_activities = ClassNames(package.home_activities);
+  apk.manifest.accessibility_services = ClassNames(package.accessibility_services);
+  apk.manifest.notification_listeners = ClassNames(package.notification_listeners);
+  return BuildFixtureAPK(apk);
+}
 
 std::optional<Model> SeedState(const fs::path& root, const AndroidOptions& options,
                                const std::optional<Json>& seed, std::string* error) {

@@ -175,9 +175,9 @@ void PrintResolveInfo(ToolRun& run, const std::string& prefix, const std::string
     return;
   }
   const std::string package = ComponentPackage(component);
-  run.Out(prefix + "ActivityInfo:\n" + prefix + "  name=" + component.substr(package.size() + 1) +
-          "\n" + prefix + "  packageName=" + package + "\n" + prefix +
-          "  enabled=true exported=true directBootAware=false\n");
+  const std::string cls = component.substr(std::min(component.size(), package.size() + 1));
+  run.Out(prefix + "ActivityInfo:\n" + prefix + "  name=" + cls + "\n" + prefix + "  packageName=" +
+          package + "\n" + prefix + "  enabled=true exported=true directBootAware=false\n");
 }
 
 int ResolveActivity(ToolRun& run, ArgReader& reader) {

@@ -87,8 +87,9 @@ std::string NewApkPath(const Model& model, const std::string& package,
   }
   std::string path = InstalledApkPath(model.api_level, package, tokens);
   // Older Androids alternate the "-1"/"-2" suffix between an app and its update.
-  if (existing != nullptr && !existing->apks.empty() && existing->apks.front() == path) {
-    path.replace(path.rfind("-1"), 2, "-2");
+  const size_t number = path.rfind("-1");
+  if (existing != nullptr && existing->base_apk() == path && number != std::string::npos) {
+    path.replace(number, 2, "-2");
   }
   return path;
 }
