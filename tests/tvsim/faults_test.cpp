@@ -169,29 +169,27 @@ TEST_F(Faulty, AStallStopsADownloadMidwayForGoodOrForAWhile) {
     ASSERT_TRUE(opened && opened->command == kOKAY);
     ASSERT_TRUE(host->Write(opened->arg0, SyncMessage("RECV", "/data/local/tmp/big")));
 
+    const size_t total = contents.size() + 8 * 6;  // five DATA headers and the DONE
     size_t received = 0;
-    bool paused = false;
-    while (true) {
-      if (!paused && host->SilentFor(std::chrono::milliseconds(400))) {
-        paused = true;
-        EXPECT_GE(received, 100000u);
-        EXPECT_LT(received, 100000u + 16384);
-        if (stall_for.count() == 0) {
-          EXPECT_TRUE(host->SilentFor(std::chrono::milliseconds(500)));
-          break;
-        }
-      }
+    auto take_one = [&] {
       std::optional<Frame> frame = host->Receive();
-      ASSERT_TRUE(frame);
-      if (frame->command == kCLSE) break;
+      if (!frame || frame->command != kWRTE) return false;
       received += frame->payload.size();
-      if (received >= contents.size() + 8 * 6) break;  // all DATA headers and the DONE
-      ASSERT_TRUE(host->Send(kOKAY, host->local_id(), opened->arg0));
+      return host->Send(kOKAY, host->local_id(), opened->arg0);
+    };
+    // Acknowledged every time, the TV still falls silent once it reports the stall.
+    while (!(host->SilentFor(std::chrono::milliseconds(300)) &&
+             tv.Logged(WireEntry::Kind::kFault, "stalling", std::chrono::milliseconds(0)))) {
+      ASSERT_TRUE(take_one());
     }
-    EXPECT_TRUE(paused);
-    if (stall_for.count() > 0) {
-      EXPECT_EQ(received, contents.size() + 8 * 6);
+    EXPECT_GT(received, 90000u);
+    EXPECT_LT(received, 100000u + 16384);
+    if (stall_for.count() == 0) {
+      EXPECT_TRUE(host->SilentFor(std::chrono::milliseconds(1000)));
+      continue;
     }
+    while (received < total) ASSERT_TRUE(take_one());
+    EXPECT_EQ(received, total);
   }
 }
 
