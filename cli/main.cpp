@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/exit_status.h"
 #include "cli/connect_command.h"
+#include "cli/exit_status.h"
 #include "cli/key_command.h"
 #include "cli/link_command.h"
 #include "cli/pair_command.h"
