@@ -11,9 +11,10 @@ std::string Bracketed(const std::vector<std::string>& items) {
 }
 
 void AdminBlock(ToolRun& run, const DevicePolicy& policy) {
-  const std::string package = ComponentPackage(policy.admin);
+  const InstalledPackage* admin = run.model().FindPackage(ComponentPackage(policy.admin));
   run.Out("    " + ShortComponent(policy.admin) + ":\n");
-  run.Out("      uid=" + std::to_string(10000 + static_cast<int>(package.size())) + "\n");
+  run.Out("      uid=" + (admin != nullptr ? std::to_string(admin->app_id) : std::string("-1")) +
+          "\n");
   run.Out(
       "      testOnlyAdmin=false\n      policies:\n        wipe-data\n        reset-password\n");
   run.Out(
