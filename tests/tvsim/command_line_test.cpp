@@ -82,6 +82,24 @@ TEST(CommandLine, SwitchesSetTheirOptions) {
                 f.stall_for == std::chrono::milliseconds(900) && !f.fail_sync_send &&
                 f.fail_sync_recv && f.line_after_status_marker;
        }},
+      {{},
+       [](const CommandLine& l) {
+         const WirelessOptions& w = l.simulator.wireless;
+         return !w.tls_listen && !w.pair_listen && !w.tls_new_key &&
+                w.pair_window == std::chrono::milliseconds(120000);
+       }},
+      {{"--tls-listen", "127.0.0.1:0", "--tls-new-key", "--pair-listen=192.168.77.2:37001",
+        "--pair-code", "012345", "--pair-window-ms", "500", "--pair-wrong-type",
+        "--pair-empty-guid", "--pair-guid-no-nul", "--pair-no-tls"},
+       [](const CommandLine& l) {
+         const WirelessOptions& w = l.simulator.wireless;
+         const PairingFaults& f = w.pair_faults;
+         return w.tls_listen && w.tls_listen->address == "127.0.0.1" && w.tls_listen->port == 0 &&
+                w.tls_new_key && w.pair_listen && w.pair_listen->address == "192.168.77.2" &&
+                w.pair_listen->port == 37001 && w.pair_code == "012345" &&
+                w.pair_window == std::chrono::milliseconds(500) && f.reply_wrong_type &&
+                f.empty_guid && f.guid_without_nul && f.no_tls;
+       }},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = base;
@@ -105,6 +123,12 @@ TEST(CommandLine, BadOrMissingValuesAreRefused) {
       {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--sync-fail", "sometimes"},
       {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--close-after"},
       {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--frobnicate"},
+      {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--pair-listen", "127.0.0.1:0"},
+      {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--pair-code", "12345"},
+      {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--pair-code", "12a456"},
+      {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--tls-listen", "5555"},
+      {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--pair-window-ms", "soon"},
+      {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--tls-new-key=yes"},
   };
   for (const std::vector<std::string>& args : cases) {
     std::string error;

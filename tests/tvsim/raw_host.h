@@ -38,6 +38,8 @@ struct Frame {
 class RawHost {
  public:
   static std::optional<RawHost> Connect(uint16_t port, const std::string& address = "127.0.0.1");
+  // A host on a socket connected elsewhere (e.g. a relay into a TLS session).
+  static RawHost Adopt(zentutv::UniqueFd socket) { return RawHost(std::move(socket)); }
 
   // `checksum`: fill in data_check (the byte sum) or leave it 0.
   bool Send(uint32_t command, uint32_t arg0, uint32_t arg1, zentutv::ByteSpan payload = {},

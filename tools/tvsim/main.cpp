@@ -41,6 +41,13 @@ int Serve(const tvsim::CommandLine& line) {
   }
   // Scripts wait for this line before they connect.
   std::printf("listening on %s:%u\n", endpoint->address.c_str(), endpoint->port);
+  if (const std::optional<tvsim::Endpoint> tls = simulator.tls_endpoint()) {
+    std::printf("wireless debugging on %s:%u\n", tls->address.c_str(), tls->port);
+  }
+  if (const std::optional<tvsim::Endpoint> pairing = simulator.pair_endpoint()) {
+    std::printf("pairing on %s:%u with code %s\n", pairing->address.c_str(), pairing->port,
+                line.simulator.wireless.pair_code.c_str());
+  }
   std::fflush(stdout);
   int received = 0;
   sigwait(&signals, &received);

@@ -1,5 +1,6 @@
 #include "tools/tvsim/adbd/authorized_keys.h"
 
+#include <openssl/bn.h>
 #include <openssl/nid.h>
 #include <openssl/rsa.h>
 
@@ -40,6 +41,17 @@ bool AuthorizedKeys::Contains(const std::string& base64) const {
     if (key.base64 == base64) return true;
   }
   return false;
+}
+
+std::optional<std::string> AuthorizedKeys::Find(const RSA& rsa) const {
+  std::lock_guard lock(mutex_);
+  for (const AdbPublicKey& key : LoadLocked()) {
+    if (BN_cmp(RSA_get0_n(key.rsa.get()), RSA_get0_n(&rsa)) == 0 &&
+        BN_cmp(RSA_get0_e(key.rsa.get()), RSA_get0_e(&rsa)) == 0) {
+      return key.name;
+    }
+  }
+  return std::nullopt;
 }
 
 bool AuthorizedKeys::Add(const AdbPublicKey& key) {

@@ -21,6 +21,9 @@ class AuthorizedKeys {
   // is `signature`; none when no key made it.
   std::optional<std::string> Verify(zentutv::ByteSpan token, zentutv::ByteSpan signature) const;
   bool Contains(const std::string& base64) const;
+  // The name of the stored key with the modulus and exponent of `rsa` (a TLS client
+  // certificate's key); none when no stored key has them.
+  std::optional<std::string> Find(const RSA& rsa) const;
   // Remembers the key (once); false when the file cannot be written.
   bool Add(const AdbPublicKey& key);
 

@@ -61,6 +61,22 @@ class ArgReader {
   std::optional<std::string_view> inline_value_;
 };
 
+// The wireless ports' switches that take a value; false for a bad value.
+bool ApplyWirelessSwitch(std::string_view name, std::string_view value, WirelessOptions* out) {
+  if (name == "--tls-listen" || name == "--pair-listen") {
+    std::optional<Endpoint>& field = name == "--tls-listen" ? out->tls_listen : out->pair_listen;
+    field = ParseListen(value);
+    return field.has_value();
+  }
+  if (name == "--pair-code") {
+    out->pair_code = std::string(value);
+    return value.size() == 6 && value.find_first_not_of("0123456789") == std::string_view::npos;
+  }
+  const std::optional<uint32_t> window = ParseNumber<uint32_t>(value);
+  if (window) out->pair_window = std::chrono::milliseconds(*window);
+  return name == "--pair-window-ms" && window.has_value();
+}
+
 // The switches that take a value, applied to `line`; false for a bad value.
 bool ApplyValueSwitch(std::string_view name, std::string_view value, CommandLine* line) {
   AdbdOptions& adbd = line->simulator.adbd;
@@ -75,6 +91,9 @@ bool ApplyValueSwitch(std::string_view name, std::string_view value, CommandLine
     if (number) *field = std::chrono::milliseconds(*number);
     return number.has_value();
   };
+  if (name.starts_with("--tls-") || name.starts_with("--pair-")) {
+    return ApplyWirelessSwitch(name, value, &line->simulator.wireless);
+  }
   if (name == "--listen") {
     const std::optional<Endpoint> endpoint = ParseListen(value);
     if (endpoint) {
@@ -131,15 +150,17 @@ bool ApplyValueSwitch(std::string_view name, std::string_view value, CommandLine
 
 bool IsValueSwitch(std::string_view name) {
   for (std::string_view known :
-       {"--listen", "--state", "--approve", "--version", "--max-payload", "--close-after",
-        "--bad-magic", "--bad-checksum", "--oversize", "--late-clse", "--delay", "--stall-for",
-        "--refuse", "--flood", "--stall-after", "--sync-fail"}) {
+       {"--listen",      "--state",      "--approve",      "--version",   "--max-payload",
+        "--close-after", "--bad-magic",  "--bad-checksum", "--oversize",  "--late-clse",
+        "--delay",       "--stall-for",  "--refuse",       "--flood",     "--stall-after",
+        "--sync-fail",   "--tls-listen", "--pair-listen",  "--pair-code", "--pair-window-ms"}) {
     if (name == known) return true;
   }
   return false;
 }
 
 bool ApplyFlag(std::string_view name, CommandLine* line) {
+  WirelessOptions& wireless = line->simulator.wireless;
   if (name == "-v") {
     line->simulator.verbose = true;
   } else if (name == "--no-auth") {
@@ -148,6 +169,16 @@ bool ApplyFlag(std::string_view name, CommandLine* line) {
     line->simulator.adbd.faults.never_answer = true;
   } else if (name == "--line-after-status") {
     line->simulator.adbd.faults.line_after_status_marker = true;
+  } else if (name == "--tls-new-key") {
+    wireless.tls_new_key = true;
+  } else if (name == "--pair-wrong-type") {
+    wireless.pair_faults.reply_wrong_type = true;
+  } else if (name == "--pair-empty-guid") {
+    wireless.pair_faults.empty_guid = true;
+  } else if (name == "--pair-guid-no-nul") {
+    wireless.pair_faults.guid_without_nul = true;
+  } else if (name == "--pair-no-tls") {
+    wireless.pair_faults.no_tls = true;
   } else if (name == "-h" || name == "--help") {
     line->help = true;
   } else {
@@ -196,6 +227,10 @@ std::optional<CommandLine> ParseCommandLine(std::span<char* const> args, std::st
     *error = "--listen ADDR:PORT is required";
     return std::nullopt;
   }
+  if (line.simulator.wireless.pair_listen && line.simulator.wireless.pair_code.empty()) {
+    *error = "--pair-listen needs --pair-code";
+    return std::nullopt;
+  }
   return line;
 }
 
@@ -209,6 +244,12 @@ std::string Usage() {
          "  --version 0x01000000|0x01000001   protocol version (0x01000001: no checksums)\n"
          "  --max-payload N         largest payload the TV takes and sends (1048576)\n"
          "  -v                      log every message received and sent to stderr\n"
+         "wireless debugging (the connect port lets in the keys in DIR/adb_wifi_keys):\n"
+         "  --tls-listen ADDR:PORT  the TLS connect port (\"STLS\", then TLS 1.3)\n"
+         "  --tls-new-key           replace the TV's TLS key at start\n"
+         "  --pair-listen ADDR:PORT the pairing port; needs --pair-code\n"
+         "  --pair-code CODE        the six-digit pairing code\n"
+         "  --pair-window-ms MS     how long the pairing port takes connections (120000)\n"
          "faults:\n"
          "  --never-answer          accept connections but never send anything\n"
          "  --close-after N         close the connection after sending N messages\n"
@@ -222,7 +263,11 @@ std::string Usage() {
          "  --stall-after BYTES     stop a transfer once a stream moved BYTES ...\n"
          "  --stall-for MS          ... for MS milliseconds (default: for good)\n"
          "  --sync-fail send|recv|both   answer uploads and/or downloads with \"FAIL\"\n"
-         "  --line-after-status     print a line after the query status marker line\n" +
+         "  --line-after-status     print a line after the query status marker line\n"
+         "  --pair-wrong-type       the TV's peer info comes in a SPAKE2 (type 0) packet\n"
+         "  --pair-empty-guid       the TV's peer info holds an empty GUID\n"
+         "  --pair-guid-no-nul      the TV's GUID has no terminating NUL\n"
+         "  --pair-no-tls           the pairing port writes plain text and closes\n" +
          AndroidUsage();
 }
 

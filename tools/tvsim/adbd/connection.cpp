@@ -49,9 +49,18 @@ int PollTimeout(bool stalled, const std::optional<Clock::time_point>& stall_end)
 
 void Connection::Run() {
   Log(WireEntry::Kind::kEvent, "connection from " + peer_);
+  Serve(nullptr);
+}
+
+void Connection::RunAfterStartTls(const Message& host_connect) {
+  Serve(&host_connect);
+}
+
+void Connection::Serve(const Message* tls_connect) {
   zentutv::UniqueFd wake(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
   Session session(*this, wake.get());
-  while (Step(session, wake.get())) {
+  const bool online = !tls_connect || session.handshake.OnTlsConnect(*tls_connect, session.writer);
+  while (online && Step(session, wake.get())) {
   }
   Log(WireEntry::Kind::kEvent, "connection closed");
 }

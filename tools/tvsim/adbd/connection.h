@@ -43,9 +43,14 @@ class Connection {
   // Returns when the host closes, a fault or a protocol error ends the connection, or the
   // simulator stops.
   void Run();
+  // The same for a host whose "CNXN" came before a TLS handshake that let its key in:
+  // the banner goes out at once.
+  void RunAfterStartTls(const Message& host_connect);
 
  private:
   struct Session;  // the per-connection protocol state, alive for one Run
+
+  void Serve(const Message* tls_connect);
 
   // One round of waiting and handling; false when the connection ends.
   bool Step(Session& session, int wake_fd);

@@ -40,8 +40,13 @@ bool Handshake::OnConnect(const Message& message, MessageWriter& writer) {
   host_max_payload_ = message.arg1;
   writer.set_checksums(UsesChecksums(version_));
   writer.set_host_max_payload(host_max_payload_);
-  if (!options_.require_auth) return SendBanner(writer);
+  if (!options_.require_auth || authorized_by_tls_) return SendBanner(writer);
   return SendToken(writer);
+}
+
+bool Handshake::OnTlsConnect(const Message& message, MessageWriter& writer) {
+  authorized_by_tls_ = true;
+  return OnConnect(message, writer);
 }
 
 bool Handshake::SendToken(MessageWriter& writer) {

@@ -27,6 +27,9 @@ class Handshake {
 
   // Each returns false when the connection must end.
   bool OnConnect(const Message& message, MessageWriter& writer);
+  // The host's "CNXN" came before TLS, whose handshake checked its key: no token, and a
+  // later "CNXN" gets the banner at once too.
+  bool OnTlsConnect(const Message& message, MessageWriter& writer);
   bool OnAuth(const Message& message, MessageWriter& writer);
   // The owner prompt signalled the wake fd: a key may have been approved meanwhile.
   bool OnWake(MessageWriter& writer);
@@ -53,6 +56,7 @@ class Handshake {
   const int connection_;
   const int wake_fd_;
   State state_ = State::kWaitingForHost;
+  bool authorized_by_tls_ = false;
   uint32_t version_ = kVersionWithChecksums;
   uint32_t host_max_payload_ = 0;
   std::array<uint8_t, 20> token_{};

@@ -11,6 +11,20 @@ std::filesystem::path Simulator::authorized_keys_file() const {
   return options_.state_dir / "adb_keys";
 }
 
+std::filesystem::path Simulator::wireless_keys_file() const {
+  return WirelessDebugging::KeysFile(options_.state_dir);
+}
+
+std::optional<Endpoint> Simulator::tls_endpoint() const {
+  if (!tls_listener_) return std::nullopt;
+  return Endpoint{tls_listener_->address(), tls_listener_->port()};
+}
+
+std::optional<Endpoint> Simulator::pair_endpoint() const {
+  if (!pair_listener_) return std::nullopt;
+  return Endpoint{pair_listener_->address(), pair_listener_->port()};
+}
+
 std::optional<Endpoint> Simulator::Start(const SimulatorOptions& options, std::string* error) {
   Stop();
   options_ = options;
@@ -23,32 +37,78 @@ std::optional<Endpoint> Simulator::Start(const SimulatorOptions& options, std::s
   prompt_ = std::make_unique<OwnerPrompt>(options_.adbd.approval, *keys_, *log_);
   stop_fd_.reset(eventfd(0, EFD_CLOEXEC));
   listener_ = Listener::Open(options_.listen_address, options_.listen_port, error);
-  if (!listener_ || !stop_fd_.valid()) {
+  if (!listener_ || !stop_fd_.valid() || !OpenWireless(error)) {
     if (!stop_fd_.valid()) *error = "no eventfd";
     listener_.reset();
+    tls_listener_.reset();
+    pair_listener_.reset();
+    wireless_.reset();
     return std::nullopt;
   }
   listener_->Start(stop_fd_.get(), [this](zentutv::UniqueFd socket, std::string peer) {
     Accept(std::move(socket), std::move(peer));
   });
+  StartWireless();
   return Endpoint{listener_->address(), listener_->port()};
 }
 
-void Simulator::Accept(zentutv::UniqueFd socket, std::string peer) {
+bool Simulator::OpenWireless(std::string* error) {
+  const WirelessOptions& wireless = options_.wireless;
+  if (!wireless.tls_listen && !wireless.pair_listen) return true;
+  wireless_ = WirelessDebugging::Open(options_.state_dir, wireless, *log_, error);
+  if (!wireless_) return false;
+  if (wireless.tls_listen) {
+    tls_listener_ = Listener::Open(wireless.tls_listen->address, wireless.tls_listen->port, error);
+    if (!tls_listener_) return false;
+  }
+  if (wireless.pair_listen) {
+    pair_listener_ =
+        Listener::Open(wireless.pair_listen->address, wireless.pair_listen->port, error);
+    if (!pair_listener_) return false;
+  }
+  return true;
+}
+
+void Simulator::StartWireless() {
+  if (tls_listener_) {
+    tls_listener_->Start(stop_fd_.get(), [this](zentutv::UniqueFd socket, std::string peer) {
+      Spawn([this, socket = std::move(socket), peer = std::move(peer)](int number) mutable {
+        wireless_->ServeConnect(std::move(socket), Context(), number, peer);
+      });
+    });
+  }
+  if (pair_listener_) {
+    pair_listener_->Start(stop_fd_.get(), [this](zentutv::UniqueFd socket, std::string peer) {
+      Spawn([this, socket = std::move(socket), peer = std::move(peer)](int number) mutable {
+        wireless_->ServePairing(std::move(socket), number, peer, stop_fd_.get());
+      });
+    });
+  }
+}
+
+ConnectionContext Simulator::Context() {
+  return ConnectionContext{options_.adbd, *device_,        *keys_,        *prompt_,
+                           *log_,         next_remote_id_, stop_fd_.get()};
+}
+
+template <typename Serve>
+void Simulator::Spawn(Serve serve) {
   std::lock_guard lock(connections_mutex_);
   JoinFinishedLocked();
   auto done = std::make_shared<std::atomic<bool>>(false);
   const int number = ++connection_count_;
-  auto transport = std::make_unique<SocketTransport>(std::move(socket));
-  connections_.push_back({std::thread([this, done, number, peer = std::move(peer),
-                                       transport = std::move(transport)]() mutable {
-                            const ConnectionContext context{
-                                options_.adbd, *device_,        *keys_,        *prompt_,
-                                *log_,         next_remote_id_, stop_fd_.get()};
-                            Connection(std::move(transport), context, number, peer).Run();
+  connections_.push_back({std::thread([done, number, serve = std::move(serve)]() mutable {
+                            serve(number);
                             done->store(true);
                           }),
                           done});
+}
+
+void Simulator::Accept(zentutv::UniqueFd socket, std::string peer) {
+  auto transport = std::make_unique<SocketTransport>(std::move(socket));
+  Spawn([this, peer = std::move(peer), transport = std::move(transport)](int number) mutable {
+    Connection(std::move(transport), Context(), number, peer).Run();
+  });
 }
 
 void Simulator::JoinFinishedLocked() {
@@ -66,6 +126,8 @@ void Simulator::Stop() {
   if (!listener_) return;
   eventfd_write(stop_fd_.get(), 1);
   listener_->Join();
+  if (tls_listener_) tls_listener_->Join();
+  if (pair_listener_) pair_listener_->Join();
   std::list<ConnectionThread> running;
   {
     std::lock_guard lock(connections_mutex_);
@@ -73,6 +135,9 @@ void Simulator::Stop() {
   }
   for (ConnectionThread& connection : running) connection.thread.join();
   listener_.reset();
+  tls_listener_.reset();
+  pair_listener_.reset();
+  wireless_.reset();
   prompt_.reset();
   stop_fd_.reset();
 }

@@ -13,10 +13,13 @@
 #include "platform/unique_fd.h"
 #include "tools/tvsim/adbd/authorized_keys.h"
 #include "tools/tvsim/adbd/device.h"
+#include "tools/tvsim/adbd/endpoint.h"
 #include "tools/tvsim/adbd/listener.h"
 #include "tools/tvsim/adbd/options.h"
 #include "tools/tvsim/adbd/owner_prompt.h"
 #include "tools/tvsim/adbd/wire_log.h"
+#include "tools/tvsim/adbd/wireless_debugging.h"
+#include "tools/tvsim/adbd/wireless_options.h"
 #include "tools/tvsim/android/android_tv.h"
 
 namespace tvsim {
@@ -28,17 +31,14 @@ struct SimulatorOptions {
   std::string listen_address = "127.0.0.1";
   uint16_t listen_port = 0;  // 0 picks a free port
   AdbdOptions adbd;
-  bool verbose = false;  // every wire log entry also goes to stderr
+  WirelessOptions wireless;  // the TLS connect port and the pairing port, when asked for
+  bool verbose = false;      // every wire log entry also goes to stderr
 };
 
-struct Endpoint {
-  std::string address;
-  uint16_t port = 0;
-};
-
-// A simulated Android TV serving ADB on one TCP port. Start and Stop run on the controlling
-// thread. While it runs, one thread accepts connections, each connection has a thread of its
-// own (see Connection), and a delayed owner approval runs on the owner thread (OwnerPrompt).
+// A simulated Android TV serving ADB on one TCP port, and on request the wireless-debugging
+// connect and pairing ports. Start and Stop run on the controlling thread. While it runs, one
+// thread per port accepts connections, each connection has a thread of its own (see
+// Connection), and a delayed owner approval runs on the owner thread (OwnerPrompt).
 // `connections_mutex_` guards the connection threads; the wire log locks for itself.
 class Simulator {
  public:
@@ -57,6 +57,11 @@ class Simulator {
   const Device& device() const { return *device_; }
   // The file with the keys the owner allowed.
   std::filesystem::path authorized_keys_file() const;
+  // The file with the keys the connect port lets in (paired or given in the options).
+  std::filesystem::path wireless_keys_file() const;
+  // Where the wireless ports listen, while they do; none when not asked for.
+  std::optional<Endpoint> tls_endpoint() const;
+  std::optional<Endpoint> pair_endpoint() const;
 
  private:
   struct ConnectionThread {
@@ -65,6 +70,12 @@ class Simulator {
   };
 
   void Accept(zentutv::UniqueFd socket, std::string peer);
+  // Runs `serve` on a connection thread of its own, with the connection's number.
+  template <typename Serve>
+  void Spawn(Serve serve);
+  bool OpenWireless(std::string* error);
+  void StartWireless();
+  ConnectionContext Context();
   void JoinFinishedLocked();
 
   SimulatorOptions options_;
@@ -73,6 +84,9 @@ class Simulator {
   std::unique_ptr<AuthorizedKeys> keys_;
   std::unique_ptr<OwnerPrompt> prompt_;
   std::unique_ptr<Listener> listener_;
+  std::unique_ptr<WirelessDebugging> wireless_;
+  std::unique_ptr<Listener> tls_listener_;
+  std::unique_ptr<Listener> pair_listener_;
   zentutv::UniqueFd stop_fd_;
   std::atomic<uint32_t> next_remote_id_{1001};
   std::atomic<int> connection_count_{0};
