@@ -25,6 +25,7 @@ struct Reported {
   std::vector<std::string> progress;
   std::optional<OperationOutcome> outcome;
   bool completed_inside_call = false;
+  bool call_returned = false;
 };
 
 // Owned by the test's thread, which is also the main queue while the phone lives.
@@ -43,16 +44,15 @@ class Phone {
   // Starts a desktop operation and returns the record its callbacks fill.
   std::shared_ptr<Reported> Start(const std::string& host, int64_t port, OperationBody body) {
     auto reported = std::make_shared<Reported>();
-    bool returned = false;
     RunTVDesktopOperation(
         host, port, [reported](const std::string& text) { reported->progress.push_back(text); },
         std::move(body),
-        [reported, &returned](const OperationOutcome& outcome) {
-          reported->completed_inside_call = !returned;
+        [reported](const OperationOutcome& outcome) {
+          reported->completed_inside_call = !reported->call_returned;
           reported->outcome = outcome;
         },
         stores());
-    returned = true;
+    reported->call_returned = true;
     return reported;
   }
 
@@ -67,6 +67,7 @@ class Phone {
                std::chrono::milliseconds limit = std::chrono::seconds(30)) {
     auto reported = Start(host, port, std::move(body));
     EXPECT_TRUE(Await(reported, limit)) << "no completion within the limit";
+    EXPECT_FALSE(reported->completed_inside_call) << "never completes inside the call";
     return *reported;
   }
 
