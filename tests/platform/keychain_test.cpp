@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/keychain_status_printer.h"
+#include "tests/support/keychain_lookup.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
@@ -30,35 +30,6 @@ constexpr char kAccount[] = "settings-endpoint-v1";
 constexpr char kTag[] = "app.zentutv.assistant.ios.legacy-tv";
 
 using Status = KeychainStatus;
-
-struct Lookup {
-  Status status;
-  std::string value;
-  bool operator==(const Lookup&) const = default;
-};
-
-void PrintTo(const Lookup& lookup, std::ostream* out) {
-  PrintTo(lookup.status, out);
-  if (lookup.status == Status::kSuccess) *out << " \"" << lookup.value << "\"";
-}
-
-Lookup Found(std::string value) {
-  return {Status::kSuccess, std::move(value)};
-}
-const Lookup kNotFound{Status::kItemNotFound, ""};
-const Lookup kFailed{Status::kFailure, ""};
-
-Lookup FindPassword(Keychain& keychain, std::string_view service, std::string_view account) {
-  SecretBytes value;
-  Status status = keychain.FindPassword(service, account, &value);
-  return {status, status == Status::kSuccess ? std::string(AsText(value.span())) : ""};
-}
-
-std::optional<Bytes> StoredPublicKey(Keychain& keychain, std::string_view tag) {
-  std::optional<RSAKey> key;
-  if (keychain.FindRSAKey(tag, &key) != Status::kSuccess || !key) return std::nullopt;
-  return key->PublicDER();
-}
 
 // Every path under `root`, relative to it.
 std::set<std::string> PathsUnder(const fs::path& root) {
