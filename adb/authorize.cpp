@@ -22,7 +22,6 @@ constexpr char kPlainOnWirelessPort[] =
     "这个已配对端口未使用无线调试加密。请重新确认电视显示的连接端口。";
 constexpr char kNoAuthentication[] =
     "这个调试入口没有开启 ADB 认证。请使用会在电视上显示授权提示的连接方式。";
-constexpr char kKeyUnreadable[] = "无法读取 iPhone 上的 ADB 密钥，请解锁后重试。";
 constexpr char kApproveOnTV[] = "请在电视上确认「允许调试」，然后等连接完成。";
 constexpr char kNoApproval[] = "未收到电视的调试授权，请在电视上确认后重试。";
 constexpr char kVerifyingWireless[] = "正在验证电视的无线调试连接…";

@@ -11,6 +11,9 @@ namespace zentutv {
 // Application tag of the host key in the keychain.
 inline constexpr char kHostKeyTag[] = "app.zentutv.assistant.ios.legacy-tv";
 
+// What the user is told when the host key cannot be had (the keychain is locked).
+inline constexpr char kKeyUnreadable[] = "无法读取 iPhone 上的 ADB 密钥，请解锁后重试。";
+
 // The host's RSA key, created on first use. None when the keychain cannot be read (a locked
 // keychain never leads to a second key) or a key cannot be made. Runs on the worker of the
 // current TV operation; only one exists at a time, so first-time callers cannot race.

@@ -21,7 +21,6 @@ constexpr char kBadForm[] = "请填写电视配对窗口的局域网 IPv4 地址
 constexpr char kBusy[] = "请等当前电视操作完成后再试。";
 constexpr char kConnecting[] = "正在连接电视的无线调试配对端口…";
 constexpr char kCannotConnect[] = "连不上配对端口。请保持电视的配对码窗口打开，并核对地址和端口。";
-constexpr char kKeyUnreadable[] = "无法读取 iPhone 上的 ADB 密钥，请解锁后重试。";
 constexpr char kNoTLS[] = "电视没有完成加密配对，请核对配对端口并刷新电视上的配对码。";
 constexpr char kVerifyingCode[] = "正在验证电视显示的配对码…";
 constexpr char kNotPassed[] = "配对未通过。请在电视上重新打开配对码窗口，核对新的端口和六位码。";

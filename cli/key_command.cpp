@@ -6,9 +6,6 @@
 #include "cli/exit_status.h"
 
 namespace zentutv {
-namespace {
-constexpr char kKeyUnreadable[] = "无法读取 iPhone 上的 ADB 密钥，请解锁后重试。";
-}  // namespace
 
 int RunKeyCommand(std::span<const std::string> args) {
   if (!args.empty()) {
