@@ -15,6 +15,11 @@ namespace {
 
 using Json = nlohmann::json;
 
+KVMovedAsideNotice& MovedAsideNotice() {
+  static KVMovedAsideNotice notice;
+  return notice;
+}
+
 // Bytes inside a dictionary are stored as {"base64": "..."}; integers as JSON integers.
 Json EncodeField(const KVField& field) {
   if (const auto* bytes = std::get_if<Bytes>(&field)) return Json{{"base64", Base64Encode(*bytes)}};
@@ -64,6 +69,10 @@ class FileLock {
 };
 
 }  // namespace
+
+void SetKVMovedAsideNotice(KVMovedAsideNotice notice) {
+  MovedAsideNotice() = std::move(notice);
+}
 
 KeyValueStore::KeyValueStore(std::filesystem::path file) : file_(std::move(file)) {}
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -15,6 +16,13 @@ namespace zentutv {
 // A value inside a stored dictionary: bytes or an integer.
 using KVField = std::variant<Bytes, int64_t>;
 using KVDictionary = std::map<std::string, KVField>;
+
+// Told when a store file that read but did not parse was moved aside (kept, never deleted)
+// before a write replaced it. Called on the writing thread; set once at start-up, before
+// any store is used.
+using KVMovedAsideNotice =
+    std::function<void(const std::filesystem::path& file, const std::filesystem::path& kept)>;
+void SetKVMovedAsideNotice(KVMovedAsideNotice notice);
 
 // The small persistent key-value store: one JSON file, replaced atomically on every write.
 // Safe from any thread (an in-process mutex) and across processes (an advisory file lock

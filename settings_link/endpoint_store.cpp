@@ -10,13 +10,18 @@ EndpointItemQuery ZentuTVEndpointQuery() {
 }
 
 std::optional<std::string> ZentuTVReadEndpoint(Keychain& keychain) {
+  return ZentuTVReadEndpointStatus(keychain).endpoint;
+}
+
+EndpointRead ZentuTVReadEndpointStatus(Keychain& keychain) {
   const EndpointItemQuery query = ZentuTVEndpointQuery();
   SecretBytes value;
-  if (keychain.FindPassword(query.service, query.account, &value) != KeychainStatus::kSuccess) {
-    return std::nullopt;
-  }
+  EndpointRead read;
+  read.status = keychain.FindPassword(query.service, query.account, &value);
   // Parsing refuses bytes that are not UTF-8, so a corrupt value reads as none too.
-  return ZentuTVParseEndpoint(AsText(value.span()));
+  if (read.status == KeychainStatus::kSuccess)
+    read.endpoint = ZentuTVParseEndpoint(AsText(value.span()));
+  return read;
 }
 
 bool ZentuTVSaveEndpoint(std::string_view endpoint, Keychain& keychain) {

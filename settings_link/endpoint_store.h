@@ -27,6 +27,15 @@ EndpointItemQuery ZentuTVEndpointQuery();
 // stale value is left in place.
 std::optional<std::string> ZentuTVReadEndpoint(Keychain& keychain = SystemKeychain());
 
+// The saved link together with the keychain's status, so a caller can tell "no link" (status
+// item-not-found) from "the keychain could not be read" (any other failure). On success the
+// link is none only when the stored text no longer passes the link rules.
+struct EndpointRead {
+  KeychainStatus status = KeychainStatus::kFailure;
+  std::optional<std::string> endpoint;
+};
+EndpointRead ZentuTVReadEndpointStatus(Keychain& keychain = SystemKeychain());
+
 // Saves the link found in `endpoint` in its normalized form, replacing the value of an
 // existing item or creating the item. True exactly when the keychain now holds it. A text that
 // is not a valid link gives false without touching the keychain.
