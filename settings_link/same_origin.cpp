@@ -22,6 +22,12 @@ bool HasDotSegment(std::string_view path) {
   }
 }
 
+// The query and fragment start at the first "?" or "#" (neither can occur earlier in a URI);
+// they are never examined, so whatever they hold must not make the strict parse fail.
+std::string_view WithoutQueryAndFragment(std::string_view reference) {
+  return reference.substr(0, reference.find_first_of("?#"));
+}
+
 bool IsPageOfSite(const std::string& page_path, const std::string& site_path) {
   return page_path.starts_with(site_path) && Matches(page_path, kPlainPathPattern) &&
          page_path.find("//") == std::string::npos && !HasDotSegment(page_path);
@@ -34,7 +40,11 @@ bool ZentuTVSameOrigin(std::string_view endpoint, std::optional<std::string_view
   std::optional<std::string> normalized = ZentuTVParseEndpoint(endpoint);
   if (!normalized || !candidate) return false;
   std::optional<URLComponents> site = ParseURLComponents(*normalized);
-  std::optional<URLComponents> page = ParseURLComponents(*candidate, candidate_base);
+  // A base's query only matters for an empty reference, where it would become the page's
+  // query, which is not examined either.
+  std::optional<std::string_view> base;
+  if (candidate_base) base = WithoutQueryAndFragment(*candidate_base);
+  std::optional<URLComponents> page = ParseURLComponents(WithoutQueryAndFragment(*candidate), base);
   if (!site || !page || !ZentuTVIsHTTPAuthority(*page)) return false;
   // Only an explicit port counts: a candidate relying on the scheme's default is elsewhere.
   if (page->host != site->host || !page->port || page->port != site->port) return false;
