@@ -1,9 +1,11 @@
 #include "adb/pair_wireless.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "adb/address.h"
 #include "adb/host_key.h"
+#include "adb/operation_flag.h"
 #include "adb/pair_packet.h"
 #include "adb/pairing_cipher.h"
 #include "adb/pairing_handover.h"
@@ -12,7 +14,6 @@
 #include "platform/cursor.h"
 #include "platform/main_queue.h"
 #include "platform/worker_queue.h"
-#include "tv/operation_runner.h"
 
 namespace zentutv {
 namespace {
@@ -103,6 +104,12 @@ PairResult Pair(const std::string& host, int64_t port, const std::string& code,
   return {true, kPaired};
 }
 
+// Main queue: the flag is cleared before the caller hears of the end.
+void Complete(const PairCompletion& completion, const PairResult& result) {
+  TVOperationActive() = false;
+  completion(result.ok, result.message);
+}
+
 void Accept(const std::string& host, int64_t port, const std::string& code, Progress progress,
             PairCompletion completion, HostStores stores) {
   if (!ZentuTVValidInstallAddress(host, port) || !IsSixDigitCode(code)) {
@@ -118,14 +125,19 @@ void Accept(const std::string& host, int64_t port, const std::string& code, Prog
   Progress forward = [progress](const std::string& text) {
     if (progress) PostToMain([progress, text] { progress(text); });
   };
-  RunOnWorker([host, port, code, forward, completion = std::move(completion), stores]() mutable {
+  // Shared with the worker task so that a worker that never starts can still be reported.
+  auto finish = std::make_shared<PairCompletion>(std::move(completion));
+  const bool started = RunOnWorker([host, port, code, forward, finish, stores]() mutable {
     PairResult result = Pair(host, port, code, forward, stores);
-    PostToMain([host, result, completion = std::move(completion)] {
+    // Moved on, so the caller's completion is released on the main queue, not here.
+    PostToMain([host, result, finish = std::move(finish)] {
       if (result.ok) RecordPairing(host);
-      TVOperationActive() = false;
-      completion(result.ok, result.message);
+      Complete(*finish, result);
     });
   });
+  if (!started) {
+    PostToMain([finish] { Complete(*finish, {false, kWorkerUnavailableMessage}); });
+  }
 }
 
 }  // namespace

@@ -42,6 +42,12 @@ OperationOutcome ConnectAndRun(const std::string& host, int64_t port, const Prog
   return outcome;
 }
 
+// Main queue: the flag is cleared before the caller hears of the end.
+void Complete(const OperationCompletion& completion, const OperationOutcome& outcome) {
+  TVOperationActive() = false;
+  completion(outcome);
+}
+
 void Accept(const std::string& host, int64_t port, Progress progress, OperationBody body,
             OperationCompletion completion, HostStores stores) {
   if (!ZentuTVValidInstallAddress(host, port)) {
@@ -54,22 +60,20 @@ void Accept(const std::string& host, int64_t port, Progress progress, OperationB
   }
   TVOperationActive() = true;
   Progress forward = MakeForwarder(std::move(progress));
-  RunOnWorker([host, port, forward = std::move(forward), body = std::move(body),
-               completion = std::move(completion), stores]() mutable {
-    OperationOutcome outcome = ConnectAndRun(host, port, forward, body, stores);
-    PostToMain([outcome = std::move(outcome), completion = std::move(completion)] {
-      TVOperationActive() = false;
-      completion(outcome);
-    });
-  });
+  // Shared with the worker task so that a worker that never starts can still be reported.
+  auto finish = std::make_shared<OperationCompletion>(std::move(completion));
+  const bool started = RunOnWorker(
+      [host, port, forward = std::move(forward), body = std::move(body), finish, stores]() mutable {
+        OperationOutcome outcome = ConnectAndRun(host, port, forward, body, stores);
+        // Moved on, so the caller's completion is released on the main queue, not here.
+        PostToMain([outcome = std::move(outcome), finish = std::move(finish)] {
+          Complete(*finish, outcome);
+        });
+      });
+  if (!started) PostToMain([finish] { Complete(*finish, {false, kWorkerUnavailableMessage}); });
 }
 
 }  // namespace
-
-bool& TVOperationActive() {
-  static bool active = false;
-  return active;
-}
 
 void RunTVDesktopOperation(const std::string& host, int64_t port, Progress progress,
                            OperationBody body, OperationCompletion completion, HostStores stores) {

@@ -8,12 +8,9 @@
 
 #include "adb/host_stores.h"
 #include "adb/link.h"
+#include "adb/operation_flag.h"
 
 namespace zentutv {
-
-// True from the acceptance of a TV operation of any kind (desktop, install, pairing) until its
-// completion is delivered. Read and written only on the main queue.
-bool& TVOperationActive();
 
 inline constexpr char kBusyMessage[] = "另一项电视操作还在进行，请稍后重试。";
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "platform/worker_queue.h"
@@ -17,7 +18,7 @@ TEST(EventLoop, RunsTasksFromAnyThreadOneAtATimeInPostOrder) {
   std::atomic<int> running{0};
   bool overlapped = false;
   for (int i = 0; i < 100; ++i) {
-    RunOnWorker([&, i] {
+    ASSERT_TRUE(RunOnWorker([&, i] {
       // Each worker posts two tasks; their relative order must hold.
       PostToMain([&, i] {
         overlapped |= running.fetch_add(1) != 0;
@@ -26,7 +27,7 @@ TEST(EventLoop, RunsTasksFromAnyThreadOneAtATimeInPostOrder) {
         running.fetch_sub(1);
       });
       PostToMain([&, i] { seen.push_back(2 * i + 1); });
-    });
+    }));
   }
   WaitForWorkers();
   ASSERT_TRUE(loop.RunUntil([&] { return seen.size() == 200; }, std::chrono::seconds(10)));
@@ -38,6 +39,21 @@ TEST(EventLoop, RunsTasksFromAnyThreadOneAtATimeInPostOrder) {
   std::thread([&] { off_main = OnMainQueue(); }).join();
   EXPECT_FALSE(off_main);
   SetMainQueueDriver(nullptr);
+}
+
+TEST(WorkerQueue, AWorkerThatCannotStartIsAFailureValueAndItsTaskIsReleasedUnrun) {
+  FailWorkerStartsForTesting(true);
+  auto captured = std::make_shared<int>(0);
+  std::atomic<bool> ran{false};
+  const bool started = RunOnWorker([captured, &ran] { ran = true; });
+  FailWorkerStartsForTesting(false);
+  EXPECT_FALSE(started);
+  EXPECT_EQ(captured.use_count(), 1) << "the unrun task must not keep what it captured";
+  WaitForWorkers();  // would hang if the failed start still counted as running
+  EXPECT_FALSE(ran);
+  ASSERT_TRUE(RunOnWorker([&ran] { ran = true; }));
+  WaitForWorkers();
+  EXPECT_TRUE(ran) << "the next start works again";
 }
 
 TEST(EventLoop, DelayedTaskRunsAfterItsDelayAndAfterReadyTasks) {

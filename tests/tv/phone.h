@@ -78,6 +78,14 @@ class Phone {
   EventLoop loop_;
 };
 
+// While it lives, no worker thread can be started.
+struct WorkerStartsFail {
+  WorkerStartsFail() { FailWorkerStartsForTesting(true); }
+  ~WorkerStartsFail() { FailWorkerStartsForTesting(false); }
+  WorkerStartsFail(const WorkerStartsFail&) = delete;
+  WorkerStartsFail& operator=(const WorkerStartsFail&) = delete;
+};
+
 // A body that only succeeds, recording the link's agreed limits.
 struct LinkLimits {
   uint32_t version = 0;

@@ -88,6 +88,30 @@ TEST(OperationRunner, NothingListeningGivesTheConnectMessageAndClearsTheFlag) {
   });
 }
 
+TEST(OperationRunner, AWorkerThatCannotStartEndsTheOperationWithAFailureAndClearsTheFlag) {
+  IN_PRIVATE_NET([] {
+    LanTV tv;
+    ASSERT_TRUE(tv.Start()) << tv.error;
+    Phone phone;
+    bool body_ran = false;
+    Reported failed;
+    {
+      WorkerStartsFail no_threads;
+      failed = phone.Run(kTVHost, 5555, [&](TVLink&, const Progress&, OperationOutcome& o) {
+        body_ran = true;
+        o.ok = true;
+      });
+    }
+    EXPECT_FALSE(failed.outcome->ok);
+    EXPECT_EQ(failed.outcome->message, kWorkerUnavailableMessage);
+    EXPECT_TRUE(failed.progress.empty()) << "nothing was attempted";
+    EXPECT_FALSE(body_ran);
+    EXPECT_FALSE(TVOperationActive());
+    EXPECT_EQ(tv.ReceivedAnywhere(kCommandCNXN), 0u) << "the TV heard nothing";
+    EXPECT_TRUE(phone.Run(kTVHost, 5555, Succeed()).outcome->ok) << "the next request runs";
+  });
+}
+
 TEST(OperationRunner, ProgressArrivesInOrderBeforeTheCompletionAndTheLinkCloses) {
   IN_PRIVATE_NET([] {
     LanTV tv;
