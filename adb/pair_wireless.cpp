@@ -38,9 +38,13 @@ struct PairResult {
   std::string message;
 };
 
-bool IsSixDigitCode(const std::string& code) {
-  return code.size() == 6 &&
-         std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+// Shared by the accepting task and the worker, each of which must be copyable.
+using SharedCode = std::shared_ptr<SecretBytes>;
+
+bool IsSixDigitCode(const SecretBytes& code) {
+  const ByteSpan digits = code.span();
+  return digits.size() == 6 &&
+         std::all_of(digits.begin(), digits.end(), [](uint8_t c) { return c >= '0' && c <= '9'; });
 }
 
 // Our public-key text (with its zero byte) behind a type byte, padded with zeros.
@@ -63,10 +67,11 @@ bool IsGuidRecord(ByteSpan info) {
   return std::find(data.begin(), data.end(), 0) != data.end();
 }
 
-// After TLS: prove the code with SPAKE2, then swap encrypted peer information.
-bool VerifyCodeAndExchangeKeys(SSL* tls, const std::string& code, const Bytes& public_key_text) {
+// After TLS: prove the code with SPAKE2, which takes it over, then swap encrypted peer
+// information.
+bool VerifyCodeAndExchangeKeys(SSL* tls, SecretBytes code, const Bytes& public_key_text) {
   PairingCipher cipher;
-  const bool established = cipher.Establish(tls, code, [tls](ByteSpan message) {
+  const bool established = cipher.Establish(tls, std::move(code), [tls](ByteSpan message) {
     return ExchangePairPacket(tls, kPairPacketSpake2, message, kMaxSpake2Reply);
   });
   if (!established || public_key_text.empty() || public_key_text.size() >= kPeerInfoSize) {
@@ -82,8 +87,8 @@ bool VerifyCodeAndExchangeKeys(SSL* tls, const std::string& code, const Bytes& p
 }
 
 // Worker: the whole exchange; every resource is released when this returns.
-PairResult Pair(const std::string& host, int64_t port, const std::string& code,
-                const Progress& forward, HostStores stores) {
+PairResult Pair(const std::string& host, int64_t port, SecretBytes code, const Progress& forward,
+                HostStores stores) {
   UniqueFd socket = OpenTVSocket(host, port);
   if (!socket.valid()) return {false, kCannotConnect};
   std::optional<Bytes> public_key_text;
@@ -100,7 +105,9 @@ PairResult Pair(const std::string& host, int64_t port, const std::string& code,
   if (!public_key_text) return {false, kKeyUnreadable};
   if (!tls) return {false, kNoTLS};
   forward(kVerifyingCode);
-  if (!VerifyCodeAndExchangeKeys(tls.get(), code, *public_key_text)) return {false, kNotPassed};
+  if (!VerifyCodeAndExchangeKeys(tls.get(), std::move(code), *public_key_text)) {
+    return {false, kNotPassed};
+  }
   return {true, kPaired};
 }
 
@@ -110,9 +117,9 @@ void Complete(const PairCompletion& completion, const PairResult& result) {
   completion(result.ok, result.message);
 }
 
-void Accept(const std::string& host, int64_t port, const std::string& code, Progress progress,
+void Accept(const std::string& host, int64_t port, SharedCode code, Progress progress,
             PairCompletion completion, HostStores stores) {
-  if (!ZentuTVValidInstallAddress(host, port) || !IsSixDigitCode(code)) {
+  if (!ZentuTVValidInstallAddress(host, port) || !IsSixDigitCode(*code)) {
     completion(false, kBadForm);
     return;
   }
@@ -127,14 +134,15 @@ void Accept(const std::string& host, int64_t port, const std::string& code, Prog
   };
   // Shared with the worker task so that a worker that never starts can still be reported.
   auto finish = std::make_shared<PairCompletion>(std::move(completion));
-  const bool started = RunOnWorker([host, port, code, forward, finish, stores]() mutable {
-    PairResult result = Pair(host, port, code, forward, stores);
-    // Moved on, so the caller's completion is released on the main queue, not here.
-    PostToMain([host, result, finish = std::move(finish)] {
-      if (result.ok) RecordPairing(host);
-      Complete(*finish, result);
-    });
-  });
+  const bool started =
+      RunOnWorker([host, port, code = std::move(code), forward, finish, stores]() mutable {
+        PairResult result = Pair(host, port, std::move(*code), forward, stores);
+        // Moved on, so the caller's completion is released on the main queue, not here.
+        PostToMain([host, result, finish = std::move(finish)] {
+          if (result.ok) RecordPairing(host);
+          Complete(*finish, result);
+        });
+      });
   if (!started) {
     PostToMain([finish] { Complete(*finish, {false, kWorkerUnavailableMessage}); });
   }
@@ -142,11 +150,12 @@ void Accept(const std::string& host, int64_t port, const std::string& code, Prog
 
 }  // namespace
 
-void ZentuTVPairWireless(const std::string& host, int64_t port, const std::string& code,
-                         Progress progress, PairCompletion completion, HostStores stores) {
-  PostToMain([host, port, code, progress = std::move(progress), completion = std::move(completion),
-              stores]() mutable {
-    Accept(host, port, code, std::move(progress), std::move(completion), stores);
+void ZentuTVPairWireless(const std::string& host, int64_t port, SecretBytes code, Progress progress,
+                         PairCompletion completion, HostStores stores) {
+  auto shared_code = std::make_shared<SecretBytes>(std::move(code));
+  PostToMain([host, port, shared_code, progress = std::move(progress),
+              completion = std::move(completion), stores]() mutable {
+    Accept(host, port, std::move(shared_code), std::move(progress), std::move(completion), stores);
   });
 }
 

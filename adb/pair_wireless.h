@@ -5,6 +5,7 @@
 #include <string>
 
 #include "adb/host_stores.h"
+#include "platform/bytes.h"
 
 namespace zentutv {
 
@@ -13,9 +14,9 @@ using PairCompletion = std::function<void(bool ok, const std::string& message)>;
 // Pairs with a TV's wireless debugging by the six-digit code it shows, as one TV operation
 // under the shared busy flag. Returns at once; `completion` runs exactly once on the main
 // queue with a message in every case. On success the next TLS connection to `host` within
-// 3 minutes may pin the TV's key. Callable from any thread.
-void ZentuTVPairWireless(const std::string& host, int64_t port, const std::string& code,
-                         Progress progress, PairCompletion completion,
-                         HostStores stores = UserStores());
+// 3 minutes may pin the TV's key. `code` (the digits as ASCII) stays in wiping storage until
+// it has gone into SPAKE2. Callable from any thread.
+void ZentuTVPairWireless(const std::string& host, int64_t port, SecretBytes code, Progress progress,
+                         PairCompletion completion, HostStores stores = UserStores());
 
 }  // namespace zentutv

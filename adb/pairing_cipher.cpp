@@ -25,7 +25,7 @@ PairingCipher::~PairingCipher() {
   OPENSSL_cleanse(&aead_, sizeof aead_);
 }
 
-bool PairingCipher::Start(SSL* tls, std::string_view code, Bytes* message) {
+bool PairingCipher::Start(SSL* tls, ByteSpan code, Bytes* message) {
   spake_.reset(SPAKE2_CTX_new(spake2_role_alice, reinterpret_cast<const uint8_t*>(kClientName),
                               sizeof kClientName, reinterpret_cast<const uint8_t*>(kServerName),
                               sizeof kServerName));
@@ -35,7 +35,7 @@ bool PairingCipher::Start(SSL* tls, std::string_view code, Bytes* message) {
                                              /*use_context=*/0)) {
     return false;
   }
-  SecretBytes password(AsBytes(code));
+  SecretBytes password(code);
   password.Append(exported.span());
   exported.Wipe();
   message->resize(SPAKE2_MAX_MSG_SIZE);

@@ -5,7 +5,6 @@
 #include <openssl/ssl.h>
 
 #include <optional>
-#include <string_view>
 
 #include "platform/bytes.h"
 
@@ -23,16 +22,17 @@ class PairingCipher {
   ~PairingCipher();
 
   // Runs the client's half of SPAKE2 over `tls` with `code`, using `exchange` to send our
-  // message and get the TV's. False on any failure.
+  // message and get the TV's. The code is wiped once our message exists, before the exchange.
+  // False on any failure.
   template <typename Exchange>
-  bool Establish(SSL* tls, std::string_view code, Exchange exchange);
+  bool Establish(SSL* tls, SecretBytes code, Exchange exchange);
 
   // Seals or opens one record with the all-zero nonce (one record per direction).
   std::optional<Bytes> Seal(ByteSpan plaintext) const;
   std::optional<Bytes> Open(ByteSpan ciphertext) const;
 
  private:
-  bool Start(SSL* tls, std::string_view code, Bytes* message);
+  bool Start(SSL* tls, ByteSpan code, Bytes* message);
   bool Finish(ByteSpan tv_message);
 
   bssl::UniquePtr<SPAKE2_CTX> spake_;
@@ -41,9 +41,11 @@ class PairingCipher {
 };
 
 template <typename Exchange>
-bool PairingCipher::Establish(SSL* tls, std::string_view code, Exchange exchange) {
+bool PairingCipher::Establish(SSL* tls, SecretBytes code, Exchange exchange) {
   Bytes message;
-  if (!Start(tls, code, &message)) return false;
+  const bool started = Start(tls, code.span(), &message);
+  code.Wipe();
+  if (!started) return false;
   std::optional<Bytes> answer = exchange(ByteSpan(message));
   const bool finished = answer && Finish(*answer);
   spake_.reset();

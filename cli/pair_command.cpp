@@ -49,15 +49,17 @@ int RunPairCommand(std::span<const std::string> args) {
     return kExitUsage;
   }
   return RunMainLoopUntilFinished([&](std::function<void(int)> finish) {
-    ZentuTVPairWireless(parsed->host, parsed->pair_port, parsed->code, PrintProgress,
-                        [finish, args = *parsed](bool ok, const std::string& message) {
-                          if (!ok || !args.connect_port) {
+    ZentuTVPairWireless(parsed->host, parsed->pair_port, SecretBytes(AsBytes(parsed->code)),
+                        PrintProgress,
+                        [finish, host = parsed->host, connect_port = parsed->connect_port](
+                            bool ok, const std::string& message) {
+                          if (!ok || !connect_port) {
                             std::printf("%s\n", message.c_str());
                             finish(ok ? kExitDone : kExitFailed);
                             return;
                           }
                           std::fprintf(stderr, "%s\n", message.c_str());
-                          ConnectAndPrint(args.host, *args.connect_port, finish);
+                          ConnectAndPrint(host, *connect_port, finish);
                         });
   });
 }

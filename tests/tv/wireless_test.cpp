@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "adb/operation_flag.h"
 #include "adb/pair_wireless.h"
 #include "adb/pairing_handover.h"
 #include "adb/wireless_pin.h"
@@ -34,7 +35,8 @@ PairOutcome Pair(Phone& phone, int64_t port, const std::string& code) {
   auto outcome = std::make_shared<std::optional<PairOutcome>>();
   auto progress = std::make_shared<std::vector<std::string>>();
   ZentuTVPairWireless(
-      kTVHost, port, code, [progress](const std::string& text) { progress->push_back(text); },
+      kTVHost, port, SecretBytes(AsBytes(code)),
+      [progress](const std::string& text) { progress->push_back(text); },
       [outcome, progress](bool ok, const std::string& message) {
         *outcome = PairOutcome{ok, message, *progress};
       },
@@ -188,6 +190,26 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](auto& o) { o.wireless.pair_faults.guid_without_nul = true; },
                                   kCode, kNotPassed}),
     [](const auto& info) { return info.param.name; });
+
+TEST(Pairing, AWorkerThatCannotStartEndsThePairingWithAFailureAndClearsTheFlag) {
+  IN_PRIVATE_NET([] {
+    WirelessTV tv;
+    ASSERT_TRUE(tv.Start()) << tv.error;
+    Phone phone;
+    PairOutcome failed;
+    {
+      WorkerStartsFail no_threads;
+      failed = Pair(phone, kPairPort, kCode);
+    }
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.message, kWorkerUnavailableMessage);
+    EXPECT_EQ(failed.progress, (std::vector<std::string>{"正在连接电视的无线调试配对端口…"}));
+    EXPECT_FALSE(TVOperationActive());
+    EXPECT_FALSE(WirelessHandover().PendingWirelessHost);
+    EXPECT_TRUE(Pair(phone, kPairPort, kCode).ok) << "the next pairing runs";
+    ClearHandover();
+  });
+}
 
 TEST(Pairing, WhileAnotherOperationRunsItIsBusyAndThatOperationGoesOn) {
   IN_PRIVATE_NET([] {
