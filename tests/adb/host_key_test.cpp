@@ -28,15 +28,16 @@ TEST(CopyAuthKey, LockedSecretServiceGivesNoneAndAfterUnlockTheSameKey) {
   TempDir home;
   KeyringDaemon daemon(home.path());
   ASSERT_TRUE(daemon.Start(KeyringDaemon::Login::kUnlocked));
-  std::optional<Bytes> first = PublicText(*MakeSecretServiceKeychain());
+  std::optional<Bytes> first = PublicText(*MakeSecretServiceKeychain(home.path()));
   ASSERT_TRUE(first);
-  EXPECT_EQ(PublicText(*MakeSecretServiceKeychain()), first);
+  EXPECT_EQ(PublicText(*MakeSecretServiceKeychain(home.path())), first);
 
   ASSERT_TRUE(daemon.Restart(KeyringDaemon::Login::kLocked));
-  EXPECT_FALSE(PublicText(*MakeSecretServiceKeychain())) << "a locked keychain gives no key";
+  EXPECT_FALSE(PublicText(*MakeSecretServiceKeychain(home.path())))
+      << "a locked keychain gives no key";
 
   ASSERT_TRUE(daemon.Restart(KeyringDaemon::Login::kUnlocked));
-  EXPECT_EQ(PublicText(*MakeSecretServiceKeychain()), first)
+  EXPECT_EQ(PublicText(*MakeSecretServiceKeychain(home.path())), first)
       << "no second key was made while it was locked";
 }
 

@@ -96,7 +96,7 @@ class SecretServiceKeychainTest : public ::testing::Test {
   TempDir home_;
   ScopedEnv env_;
   KeyringDaemon daemon_{home_.path()};
-  std::unique_ptr<Keychain> keychain_ = MakeSecretServiceKeychain();
+  std::unique_ptr<Keychain> keychain_ = MakeSecretServiceKeychain(home_.path());
 };
 
 TEST_F(SecretServiceKeychainTest, PasswordAddFindUpdateDelete) {
@@ -115,7 +115,8 @@ TEST_F(SecretServiceKeychainTest, PasswordAddFindUpdateDelete) {
   const std::string changed = "http://10.0.0.7:8799/n3w";
   ASSERT_EQ(keychain_->UpdatePassword(kService, kAccount, AsBytes(changed)), Status::kSuccess);
   EXPECT_EQ(FindPassword(*keychain_, kService, kAccount), Found(changed));
-  EXPECT_EQ(FindPassword(*MakeSecretServiceKeychain(), kService, kAccount), Found(changed));
+  EXPECT_EQ(FindPassword(*MakeSecretServiceKeychain(home_.path()), kService, kAccount),
+            Found(changed));
 
   ASSERT_EQ(keychain_->DeletePassword(kService, kAccount), Status::kSuccess);
   EXPECT_EQ(FindPassword(*keychain_, kService, kAccount), kNotFound);
@@ -131,7 +132,7 @@ TEST_F(SecretServiceKeychainTest, HostKeyIsTheSameAcrossADaemonRestart) {
       << "an existing key is never replaced";
 
   ASSERT_TRUE(daemon_.Restart(Login::kUnlocked)) << DaemonLog();
-  EXPECT_EQ(StoredPublicKey(*MakeSecretServiceKeychain(), kTag), created);
+  EXPECT_EQ(StoredPublicKey(*MakeSecretServiceKeychain(home_.path()), kTag), created);
   EXPECT_EQ(DaemonView().ItemsTagged(kTag), 1);
 }
 
@@ -141,7 +142,7 @@ TEST_F(SecretServiceKeychainTest, LockedLoginKeyringIsFailureAndNothingChangesUn
 
   ASSERT_TRUE(daemon_.Restart(Login::kLocked)) << DaemonLog();
   ASSERT_EQ(daemon_.LoginUnlocked(), false);
-  auto locked = MakeSecretServiceKeychain();
+  auto locked = MakeSecretServiceKeychain(home_.path());
   std::optional<RSAKey> key;
   EXPECT_EQ(locked->FindRSAKey(kTag, &key), Status::kFailure);
   EXPECT_FALSE(key.has_value());
@@ -156,7 +157,7 @@ TEST_F(SecretServiceKeychainTest, LockedLoginKeyringIsFailureAndNothingChangesUn
   EXPECT_EQ(daemon_.LoginUnlocked(), false) << "nothing was unlocked behind the user's back";
 
   ASSERT_TRUE(daemon_.Restart(Login::kUnlocked)) << DaemonLog();
-  auto unlocked = MakeSecretServiceKeychain();
+  auto unlocked = MakeSecretServiceKeychain(home_.path());
   EXPECT_EQ(StoredPublicKey(*unlocked, kTag), created);
   EXPECT_EQ(FindPassword(*unlocked, kService, kAccount), Found("saved link"));
   EXPECT_EQ(FindPassword(*unlocked, kService, "new-account"), kNotFound);
