@@ -62,7 +62,8 @@ std::unique_ptr<Keychain> MakeFileKeychain(std::string directory);
 // existing `data_directory`/keychain folder means files; otherwise the Secret Service when
 // the session bus has it (running or activatable), else files under
 // `data_directory`/keychain. When the choice cannot be recorded, or the record is not one of
-// the two names, every call fails.
+// the two names, every call fails. The creation lock is the chosen backend's, so for the
+// Secret Service it is `data_directory`/keychain.lock.
 std::unique_ptr<Keychain> MakeChosenKeychain(std::string data_directory);
 
 // The user's keychain: MakeChosenKeychain over UserDataDir(). The backend is chosen once per
