@@ -3,18 +3,35 @@
 #include "adb/public_record.h"
 
 namespace zentutv {
+namespace {
 
-std::optional<RSAKey> CopyAuthKey(Keychain& keychain) {
-  std::optional<RSAKey> key;
-  switch (keychain.FindRSAKey(kHostKeyTag, &key)) {
+enum class Found { kKey, kAbsent, kUnreadable };
+
+Found FindHostKey(Keychain& keychain, std::optional<RSAKey>* key) {
+  switch (keychain.FindRSAKey(kHostKeyTag, key)) {
     case KeychainStatus::kSuccess:
-      return key;
+      return *key ? Found::kKey : Found::kUnreadable;
     case KeychainStatus::kItemNotFound:
-      if (keychain.CreateRSAKey(kHostKeyTag, 2048, &key) == KeychainStatus::kSuccess) return key;
-      return std::nullopt;
+      return Found::kAbsent;
     case KeychainStatus::kFailure:
       break;
   }
+  return Found::kUnreadable;
+}
+
+}  // namespace
+
+std::optional<RSAKey> CopyAuthKey(Keychain& keychain) {
+  std::optional<RSAKey> key;
+  Found found = FindHostKey(keychain, &key);
+  if (found != Found::kAbsent) return key;
+  // Another process may be making the key right now: look again under the lock that every
+  // process takes before creating, so the loser of a race reads the winner's key.
+  std::optional<KeychainLock> lock = keychain.LockItemCreation();
+  if (!lock) return std::nullopt;
+  found = FindHostKey(keychain, &key);
+  if (found != Found::kAbsent) return key;
+  if (keychain.CreateRSAKey(kHostKeyTag, 2048, &key) == KeychainStatus::kSuccess) return key;
   return std::nullopt;
 }
 

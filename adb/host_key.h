@@ -16,7 +16,9 @@ inline constexpr char kKeyUnreadable[] = "无法读取 iPhone 上的 ADB 密钥�
 
 // The host's RSA key, created on first use. None when the keychain cannot be read (a locked
 // keychain never leads to a second key) or a key cannot be made. Runs on the worker of the
-// current TV operation; only one exists at a time, so first-time callers cannot race.
+// current TV operation. Other processes of the user (the CLI beside the GUI) may ask at the
+// same moment; finding again and creating under the keychain's creation lock gives them all
+// one key.
 std::optional<RSAKey> CopyAuthKey(Keychain& keychain);
 std::optional<RSAKey> CopyAuthKey();
 

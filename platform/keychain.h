@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/bytes.h"
+#include "platform/keychain_lock.h"
 #include "platform/rsa_key.h"
 
 namespace zentutv {
@@ -31,6 +32,10 @@ class Keychain {
   // the store cannot be written; then nothing is stored.
   virtual KeychainStatus CreateRSAKey(std::string_view tag, int bits,
                                       std::optional<RSAKey>* key) = 0;
+  // Waits for the lock that every process of the user takes around "find, and create when
+  // absent", so that concurrent first uses make one item. Held by the caller while it finds
+  // again and creates; the other methods do not take it. None when it cannot be taken.
+  virtual std::optional<KeychainLock> LockItemCreation() = 0;
 
   // Generic passwords. Add fails when the item exists; update changes only the value and
   // reports item-not-found when there is none.
@@ -43,9 +48,12 @@ class Keychain {
   virtual KeychainStatus DeletePassword(std::string_view service, std::string_view account) = 0;
 };
 
-// The Secret Service (GNOME Keyring, KWallet) over D-Bus, through libsecret.
-std::unique_ptr<Keychain> MakeSecretServiceKeychain();
-// Files under `directory` (mode 0700), one per item (mode 0600).
+// The Secret Service (GNOME Keyring, KWallet) over D-Bus, through libsecret. The creation
+// lock is the file "keychain.lock" in `lock_directory` (the user's data folder). When several
+// items match a search, every process reads the oldest (ties broken by object path).
+std::unique_ptr<Keychain> MakeSecretServiceKeychain(std::string lock_directory);
+// Files under `directory` (mode 0700), one per item (mode 0600); the creation lock is a file
+// in the same folder.
 std::unique_ptr<Keychain> MakeFileKeychain(std::string directory);
 
 // A keychain whose backend is chosen on first use and recorded in the file
@@ -54,7 +62,8 @@ std::unique_ptr<Keychain> MakeFileKeychain(std::string directory);
 // existing `data_directory`/keychain folder means files; otherwise the Secret Service when
 // the session bus has it (running or activatable), else files under
 // `data_directory`/keychain. When the choice cannot be recorded, or the record is not one of
-// the two names, every call fails.
+// the two names, every call fails. The creation lock is the chosen backend's, so for the
+// Secret Service it is `data_directory`/keychain.lock.
 std::unique_ptr<Keychain> MakeChosenKeychain(std::string data_directory);
 
 // The user's keychain: MakeChosenKeychain over UserDataDir(). The backend is chosen once per

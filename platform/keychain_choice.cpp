@@ -88,6 +88,10 @@ class ChosenKeychain final : public Keychain {
     Keychain* backend = ChosenBackend();
     return backend ? backend->CreateRSAKey(tag, bits, key) : KeychainStatus::kFailure;
   }
+  std::optional<KeychainLock> LockItemCreation() override {
+    Keychain* backend = ChosenBackend();
+    return backend ? backend->LockItemCreation() : std::nullopt;
+  }
   KeychainStatus AddPassword(std::string_view service, std::string_view account,
                              ByteSpan value) override {
     Keychain* backend = ChosenBackend();
@@ -130,7 +134,9 @@ class ChosenKeychain final : public Keychain {
   }
 
   std::unique_ptr<Keychain> Make(BackendKind backend) const {
-    if (backend == BackendKind::kSecretService) return MakeSecretServiceKeychain();
+    if (backend == BackendKind::kSecretService) {
+      return MakeSecretServiceKeychain(data_directory_.string());
+    }
     return MakeFileKeychain((data_directory_ / kFilesFolder).string());
   }
 

@@ -28,6 +28,8 @@ constexpr unsigned kFileMode = 0600;
 constexpr off_t kMaxItemSize = 64 * 1024;
 // ReplaceFileAtomically's temporary files add ".XXXXXX" to the name.
 constexpr size_t kMaxNameLength = NAME_MAX - 7;
+// Apart from ".lock": a caller holds this one while our methods take ".lock" per call.
+constexpr char kCreationLockFile[] = ".create-lock";
 
 std::optional<std::string> RSAKeyFileName(std::string_view tag) {
   std::string name = "rsa-" + HexEncode(AsBytes(tag));
@@ -139,6 +141,11 @@ class FileKeychain final : public Keychain {
       *key = std::move(generated);
       return KeychainStatus::kSuccess;
     });
+  }
+
+  std::optional<KeychainLock> LockItemCreation() override {
+    if (!PrepareFolder(folder_)) return std::nullopt;
+    return KeychainLock::Take(folder_ / kCreationLockFile);
   }
 
   KeychainStatus AddPassword(std::string_view service, std::string_view account,

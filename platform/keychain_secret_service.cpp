@@ -8,7 +8,9 @@
 #include <libsecret/secret.h>
 #include <openssl/mem.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -16,6 +18,7 @@
 
 #include "platform/glib_ptr.h"
 #include "platform/keychain.h"
+#include "platform/secret_item_order.h"
 #include "platform/session_bus.h"
 
 namespace zentutv {
@@ -25,6 +28,7 @@ constexpr char kSchemaName[] = "app.zentutv.assistant.Item";
 constexpr char kKindRSAPrivateKey[] = "rsa-private-key";
 constexpr char kKindPassword[] = "generic-password";
 constexpr int kSessionCloseTimeoutMs = 5000;
+constexpr char kCreationLockFile[] = "keychain.lock";
 
 using Attributes = std::vector<std::pair<std::string, std::string>>;
 
@@ -177,7 +181,7 @@ class ServiceConnection {
 
 struct ItemMatches {
   KeychainStatus status = KeychainStatus::kFailure;
-  std::vector<std::string> paths;  // unlocked matches, when status is success
+  std::vector<std::string> paths;  // unlocked matches, oldest first, when status is success
 };
 
 GHashTablePtr AttributeTable(const Attributes& attributes) {
@@ -187,6 +191,36 @@ GHashTablePtr AttributeTable(const Attributes& attributes) {
                         const_cast<char*>(value.c_str()));
   }
   return table;
+}
+
+std::optional<uint64_t> ItemCreated(const ServiceConnection& connection, const char* path) {
+  GVariantPtr reply = connection.Call(
+      path, "org.freedesktop.DBus.Properties", "Get",
+      g_variant_new("(ss)", "org.freedesktop.Secret.Item", "Created"), G_VARIANT_TYPE("(v)"), -1);
+  if (!reply) return std::nullopt;
+  GVariant* inner = nullptr;
+  g_variant_get(reply.get(), "(v)", &inner);
+  GVariantPtr owner(inner);
+  if (!g_variant_is_of_type(inner, G_VARIANT_TYPE_UINT64)) return std::nullopt;
+  return g_variant_get_uint64(inner);
+}
+
+// The matches in reading order; none when a creation time cannot be had, since guessing
+// could let two processes read different items.
+std::optional<std::vector<std::string>> OldestFirst(const ServiceConnection& connection,
+                                                    gchar** paths) {
+  std::vector<MatchedItem> items;
+  for (gchar** path = paths; *path != nullptr; ++path) {
+    // A single match needs no order, and no extra call.
+    std::optional<uint64_t> created =
+        paths[1] == nullptr ? std::optional<uint64_t>(0) : ItemCreated(connection, *path);
+    if (!created) return std::nullopt;
+    items.push_back({*created, *path});
+  }
+  std::sort(items.begin(), items.end(), ReadsBefore);
+  std::vector<std::string> ordered;
+  for (MatchedItem& item : items) ordered.push_back(std::move(item.path));
+  return ordered;
 }
 
 // Searches every collection without unlocking anything. Item-not-found only when the
@@ -205,9 +239,9 @@ ItemMatches FindItems(const ServiceConnection& connection, const Attributes& att
   if (!answered) return {};
   if (locked != nullptr && locked[0] != nullptr) return {};
   if (unlocked == nullptr || unlocked[0] == nullptr) return {KeychainStatus::kItemNotFound, {}};
-  ItemMatches matches{KeychainStatus::kSuccess, {}};
-  for (gchar** path = unlocked; *path != nullptr; ++path) matches.paths.emplace_back(*path);
-  return matches;
+  std::optional<std::vector<std::string>> ordered = OldestFirst(connection, unlocked);
+  if (!ordered) return {};
+  return {KeychainStatus::kSuccess, std::move(*ordered)};
 }
 
 KeychainStatus ReadSecret(const ServiceConnection& connection, const std::string& path,
@@ -301,9 +335,13 @@ bool DeleteItem(const ServiceConnection& connection, const std::string& path) {
 // --- The keychain --------------------------------------------------------------------------
 
 // Safe from any thread: calls are serialized by `mutex_`, which also makes the look-up
-// before a create and the create itself one step for this process.
+// before a create and the create itself one step for this process; the creation lock makes
+// find-then-create one step for all processes of the user.
 class SecretServiceKeychain final : public Keychain {
  public:
+  explicit SecretServiceKeychain(std::filesystem::path lock_directory)
+      : lock_file_(std::move(lock_directory) / kCreationLockFile) {}
+
   KeychainStatus FindRSAKey(std::string_view tag, std::optional<RSAKey>* key) override {
     std::lock_guard lock(mutex_);
     ServiceConnection connection;
@@ -340,6 +378,8 @@ class SecretServiceKeychain final : public Keychain {
     if (status == KeychainStatus::kSuccess) *key = std::move(generated);
     return status;
   }
+
+  std::optional<KeychainLock> LockItemCreation() override { return KeychainLock::Take(lock_file_); }
 
   KeychainStatus AddPassword(std::string_view service, std::string_view account,
                              ByteSpan value) override {
@@ -391,13 +431,14 @@ class SecretServiceKeychain final : public Keychain {
   }
 
  private:
+  const std::filesystem::path lock_file_;
   std::mutex mutex_;
 };
 
 }  // namespace
 
-std::unique_ptr<Keychain> MakeSecretServiceKeychain() {
-  return std::make_unique<SecretServiceKeychain>();
+std::unique_ptr<Keychain> MakeSecretServiceKeychain(std::string lock_directory) {
+  return std::make_unique<SecretServiceKeychain>(std::filesystem::path(std::move(lock_directory)));
 }
 
 }  // namespace zentutv

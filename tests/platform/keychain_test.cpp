@@ -142,14 +142,15 @@ TEST(FileKeychain, RefusesAFolderSomeoneElseCouldReach) {
   struct Case {
     const char* name;
     std::function<bool(const fs::path& folder, const fs::path& elsewhere)> spoil;
+    bool needs_root = false;
   };
   const std::vector<Case> cases = {
       {"group can read", [](auto& f, auto&) { return chmod(f.c_str(), 0740) == 0; }},
       {"group can write", [](auto& f, auto&) { return chmod(f.c_str(), 0720) == 0; }},
       {"others can enter", [](auto& f, auto&) { return chmod(f.c_str(), 0701) == 0; }},
       {"open to all", [](auto& f, auto&) { return chmod(f.c_str(), 0777) == 0; }},
-      {"owned by another user",
-       [](auto& f, auto&) { return geteuid() == 0 && chown(f.c_str(), 65534, 65534) == 0; }},
+      {"owned by another user", [](auto& f, auto&) { return chown(f.c_str(), 65534, 65534) == 0; },
+       true},
       {"a link to a folder elsewhere",
        [](auto& f, auto& elsewhere) {
          std::error_code error;
@@ -157,8 +158,13 @@ TEST(FileKeychain, RefusesAFolderSomeoneElseCouldReach) {
          return !error && symlink(elsewhere.c_str(), f.c_str()) == 0;
        }},
   };
+  std::vector<std::string> skipped;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.needs_root && geteuid() != 0) {
+      skipped.push_back(c.name);
+      continue;
+    }
     TempDir dir;
     const fs::path folder = dir.path() / "keychain";
     auto keychain = MakeFileKeychain(folder.string());
@@ -166,7 +172,7 @@ TEST(FileKeychain, RefusesAFolderSomeoneElseCouldReach) {
     std::optional<RSAKey> key;
     ASSERT_EQ(keychain->CreateRSAKey(kTag, 1024, &key), Status::kSuccess);
     if (!c.spoil(folder, dir.path() / "elsewhere")) {
-      ADD_FAILURE() << "could not set the case up (needs root for chown)";
+      ADD_FAILURE() << "could not set the case up";
       continue;
     }
 
@@ -177,6 +183,8 @@ TEST(FileKeychain, RefusesAFolderSomeoneElseCouldReach) {
     EXPECT_EQ(keychain->DeletePassword(kService, kAccount), Status::kFailure);
     EXPECT_EQ(keychain->CreateRSAKey("other.tag", 1024, &key), Status::kFailure);
   }
+  // The other cases have run and counted; only the ones that need root are left out.
+  if (!skipped.empty()) GTEST_SKIP() << "needs root to chown: " << skipped.front();
 }
 
 TEST(FileKeychain, NamesCannotReachOutsideTheFolder) {

@@ -2,18 +2,19 @@
 // dbus-run-session with a bus that cannot start services on its own, so the daemon is up
 // exactly when the test says so.
 
-#define SECRET_API_SUBJECT_TO_CHANGE
 #include <gtest/gtest.h>
-#include <libsecret/secret.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "platform/keychain.h"
+#include "platform/secret_item_order.h"
 #include "tests/support/keychain_lookup.h"
 #include "tests/support/keyring_daemon.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/secret_service_view.h"
 #include "tests/support/temp_dir.h"
 
 namespace zentutv {
@@ -26,54 +27,11 @@ using Status = KeychainStatus;
 constexpr char kService[] = "app.zentutv.assistant.ios";
 constexpr char kAccount[] = "settings-endpoint-v1";
 constexpr char kTag[] = "app.zentutv.assistant.ios.legacy-tv";
-constexpr char kLoginCollection[] = "/org/freedesktop/secrets/collection/login";
 
 std::string ReadText(const fs::path& file) {
   std::ifstream in(file);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
-
-// What the daemon holds, asked directly through libsecret as any other client would.
-class DaemonView {
- public:
-  DaemonView() {
-    service_ = secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_NONE, nullptr,
-                                        nullptr);
-  }
-  ~DaemonView() {
-    if (service_ != nullptr) g_object_unref(service_);
-  }
-  DaemonView(const DaemonView&) = delete;
-  DaemonView& operator=(const DaemonView&) = delete;
-
-  // Items of any collection, locked or not, stored under `tag`; -1 if the search failed.
-  int ItemsTagged(const char* tag) {
-    if (service_ == nullptr) return -1;
-    GHashTable* attributes = g_hash_table_new(g_str_hash, g_str_equal);
-    g_hash_table_insert(attributes, const_cast<char*>("application-tag"), const_cast<char*>(tag));
-    gchar** unlocked = nullptr;
-    gchar** locked = nullptr;
-    bool ok = secret_service_search_for_dbus_paths_sync(service_, nullptr, attributes, nullptr,
-                                                        &unlocked, &locked, nullptr);
-    g_hash_table_unref(attributes);
-    int count = ok ? static_cast<int>(g_strv_length(unlocked) + g_strv_length(locked)) : -1;
-    g_strfreev(unlocked);
-    g_strfreev(locked);
-    return count;
-  }
-
-  bool LockLogin() {
-    if (service_ == nullptr) return false;
-    const gchar* paths[] = {kLoginCollection, nullptr};
-    gchar** locked = nullptr;
-    int count = secret_service_lock_dbus_paths_sync(service_, paths, nullptr, &locked, nullptr);
-    g_strfreev(locked);
-    return count == 1;
-  }
-
- private:
-  SecretService* service_ = nullptr;
-};
 
 class SecretServiceKeychainTest : public ::testing::Test {
  protected:
@@ -96,7 +54,7 @@ class SecretServiceKeychainTest : public ::testing::Test {
   TempDir home_;
   ScopedEnv env_;
   KeyringDaemon daemon_{home_.path()};
-  std::unique_ptr<Keychain> keychain_ = MakeSecretServiceKeychain();
+  std::unique_ptr<Keychain> keychain_ = MakeSecretServiceKeychain(home_.path());
 };
 
 TEST_F(SecretServiceKeychainTest, PasswordAddFindUpdateDelete) {
@@ -115,7 +73,8 @@ TEST_F(SecretServiceKeychainTest, PasswordAddFindUpdateDelete) {
   const std::string changed = "http://10.0.0.7:8799/n3w";
   ASSERT_EQ(keychain_->UpdatePassword(kService, kAccount, AsBytes(changed)), Status::kSuccess);
   EXPECT_EQ(FindPassword(*keychain_, kService, kAccount), Found(changed));
-  EXPECT_EQ(FindPassword(*MakeSecretServiceKeychain(), kService, kAccount), Found(changed));
+  EXPECT_EQ(FindPassword(*MakeSecretServiceKeychain(home_.path()), kService, kAccount),
+            Found(changed));
 
   ASSERT_EQ(keychain_->DeletePassword(kService, kAccount), Status::kSuccess);
   EXPECT_EQ(FindPassword(*keychain_, kService, kAccount), kNotFound);
@@ -131,8 +90,8 @@ TEST_F(SecretServiceKeychainTest, HostKeyIsTheSameAcrossADaemonRestart) {
       << "an existing key is never replaced";
 
   ASSERT_TRUE(daemon_.Restart(Login::kUnlocked)) << DaemonLog();
-  EXPECT_EQ(StoredPublicKey(*MakeSecretServiceKeychain(), kTag), created);
-  EXPECT_EQ(DaemonView().ItemsTagged(kTag), 1);
+  EXPECT_EQ(StoredPublicKey(*MakeSecretServiceKeychain(home_.path()), kTag), created);
+  EXPECT_EQ(SecretServiceView().ItemsTagged(kTag), 1);
 }
 
 TEST_F(SecretServiceKeychainTest, LockedLoginKeyringIsFailureAndNothingChangesUntilUnlocked) {
@@ -141,7 +100,7 @@ TEST_F(SecretServiceKeychainTest, LockedLoginKeyringIsFailureAndNothingChangesUn
 
   ASSERT_TRUE(daemon_.Restart(Login::kLocked)) << DaemonLog();
   ASSERT_EQ(daemon_.LoginUnlocked(), false);
-  auto locked = MakeSecretServiceKeychain();
+  auto locked = MakeSecretServiceKeychain(home_.path());
   std::optional<RSAKey> key;
   EXPECT_EQ(locked->FindRSAKey(kTag, &key), Status::kFailure);
   EXPECT_FALSE(key.has_value());
@@ -152,24 +111,24 @@ TEST_F(SecretServiceKeychainTest, LockedLoginKeyringIsFailureAndNothingChangesUn
       << "the default keyring is locked; storing would need a prompt";
   EXPECT_EQ(locked->UpdatePassword(kService, kAccount, AsBytes("x")), Status::kFailure);
   EXPECT_EQ(locked->DeletePassword(kService, kAccount), Status::kFailure);
-  EXPECT_EQ(DaemonView().ItemsTagged(kTag), 1);
+  EXPECT_EQ(SecretServiceView().ItemsTagged(kTag), 1);
   EXPECT_EQ(daemon_.LoginUnlocked(), false) << "nothing was unlocked behind the user's back";
 
   ASSERT_TRUE(daemon_.Restart(Login::kUnlocked)) << DaemonLog();
-  auto unlocked = MakeSecretServiceKeychain();
+  auto unlocked = MakeSecretServiceKeychain(home_.path());
   EXPECT_EQ(StoredPublicKey(*unlocked, kTag), created);
   EXPECT_EQ(FindPassword(*unlocked, kService, kAccount), Found("saved link"));
   EXPECT_EQ(FindPassword(*unlocked, kService, "new-account"), kNotFound);
-  EXPECT_EQ(DaemonView().ItemsTagged(kTag), 1);
+  EXPECT_EQ(SecretServiceView().ItemsTagged(kTag), 1);
 }
 
 TEST_F(SecretServiceKeychainTest, LockingTheRunningKeyringMakesTheKeyUnreadable) {
   const Bytes created = CreateKey(*keychain_);
-  ASSERT_TRUE(DaemonView().LockLogin());
+  ASSERT_TRUE(SecretServiceView().LockLogin());
   std::optional<RSAKey> key;
   EXPECT_EQ(keychain_->FindRSAKey(kTag, &key), Status::kFailure);
   EXPECT_EQ(keychain_->CreateRSAKey(kTag, 2048, &key), Status::kFailure);
-  EXPECT_EQ(DaemonView().ItemsTagged(kTag), 1);
+  EXPECT_EQ(SecretServiceView().ItemsTagged(kTag), 1);
 }
 
 TEST_F(SecretServiceKeychainTest, WithoutTheDaemonEveryCallFails) {
@@ -205,6 +164,42 @@ TEST_F(SecretServiceKeychainTest, KeysAlreadyInFilesStayThereWhenTheRecordIsLost
   EXPECT_EQ(ReadText(data / "keychain-backend"), "files\n");
   std::optional<RSAKey> key;
   EXPECT_EQ(keychain_->FindRSAKey(kTag, &key), Status::kItemNotFound);
+}
+
+TEST(SecretServiceMatches, AreReadOldestFirstThenByObjectPath) {
+  const std::string kItem = "/org/freedesktop/secrets/collection/login/";
+  struct Case {
+    const char* name;
+    std::vector<MatchedItem> matches;
+    std::string first;
+  };
+  const std::vector<Case> cases = {
+      {"the older wins though its path sorts later",
+       {{1700000005, kItem + "2"}, {1700000001, kItem + "9"}},
+       kItem + "9"},
+      {"same second: the lower path",
+       {{1700000001, kItem + "9"}, {1700000001, kItem + "10"}},
+       kItem + "10"},
+      {"same second across collections",
+       {{7, "/org/freedesktop/secrets/collection/other/1"}, {7, kItem + "1"}},
+       kItem + "1"},
+      {"three, the oldest in the middle",
+       {{30, kItem + "1"}, {10, kItem + "3"}, {20, kItem + "2"}},
+       kItem + "3"},
+  };
+  for (const Case& c : cases) {
+    // Whatever order the service lists them in, the same one comes first.
+    std::vector<MatchedItem> listed = c.matches;
+    std::sort(listed.begin(), listed.end(),
+              [](const MatchedItem& a, const MatchedItem& b) { return a.path < b.path; });
+    do {
+      std::vector<MatchedItem> ordered = listed;
+      std::sort(ordered.begin(), ordered.end(), ReadsBefore);
+      EXPECT_EQ(ordered.front().path, c.first) << c.name;
+    } while (std::next_permutation(
+        listed.begin(), listed.end(),
+        [](const MatchedItem& a, const MatchedItem& b) { return a.path < b.path; }));
+  }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ class RecordingKeychain : public Keychain {
   KeychainStatus CreateRSAKey(std::string_view tag, int bits, std::optional<RSAKey>* key) override {
     return real_->CreateRSAKey(tag, bits, key);
   }
+  std::optional<KeychainLock> LockItemCreation() override { return real_->LockItemCreation(); }
   KeychainStatus AddPassword(std::string_view service, std::string_view account,
                              ByteSpan value) override {
     calls.push_back("add");
