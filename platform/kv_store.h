@@ -27,7 +27,9 @@ void SetKVMovedAsideNotice(KVMovedAsideNotice notice);
 // The small persistent key-value store: one JSON file, replaced atomically on every write.
 // Safe from any thread (an in-process mutex) and across processes (an advisory file lock
 // around each read-modify-write). Missing or malformed values read as none; the system never
-// deletes a key.
+// deletes a key. A write never replaces a file it cannot read (it fails instead); a file that
+// reads but does not parse is moved aside and kept (see KVMovedAsideNotice) before the new
+// file, holding only the key written, takes its place.
 class KeyValueStore {
  public:
   explicit KeyValueStore(std::filesystem::path file);
@@ -35,6 +37,7 @@ class KeyValueStore {
   // The store at $XDG_CONFIG_HOME/zentutv/settings.json (default ~/.config/zentutv/).
   static KeyValueStore& User();
 
+  // A field that does not decode is missing from the dictionary; the others remain.
   std::optional<KVDictionary> Dictionary(const std::string& key) const;
   std::optional<std::string> Text(const std::string& key) const;
   // 0 when absent or not an integer.
