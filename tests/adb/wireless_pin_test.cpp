@@ -33,7 +33,8 @@ TEST(WirelessPin, EachFieldReadsOnItsOwn) {
       {"foreign member", "{\"key\": " + key + ", \"port\": 37005, \"foreign\": \"x\"}", true,
        37005},
       {"key not base64", R"({"key": {"base64": "!!"}, "port": 37005})", false, 37005},
-      {"key of 31 bytes", R"({"key": {"base64": "AQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQ=="}, "port": 37005})",
+      {"key of 31 bytes",
+       R"({"key": {"base64": "AQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQ=="}, "port": 37005})",
        false, 37005},
       {"port as text", "{\"key\": " + key + ", \"port\": \"37005\"}", true, std::nullopt},
       {"not a dictionary", "\"37005\"", false, std::nullopt},
@@ -42,8 +43,7 @@ TEST(WirelessPin, EachFieldReadsOnItsOwn) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     const auto file = dir.path() / "settings.json";
-    std::ofstream(file) << "{\"zentu.adb.wireless.public-key." << kHost << "\": " << c.entry
-                        << "}";
+    std::ofstream(file) << "{\"zentu.adb.wireless.public-key." << kHost << "\": " << c.entry << "}";
     KeyValueStore store(file);
     WirelessPin pin = ReadWirelessPin(store, kHost);
     EXPECT_EQ(pin.key.has_value(), c.has_key);
