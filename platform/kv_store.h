@@ -18,8 +18,8 @@ using KVField = std::variant<Bytes, int64_t>;
 using KVDictionary = std::map<std::string, KVField>;
 
 // Told when a store file that read but did not parse was moved aside (kept, never deleted)
-// before a write replaced it. Called on the writing thread; set once at start-up, before
-// any store is used.
+// before a write replaced it. Called on the writing thread with that store locked, so it
+// must not use the store; set once at start-up, before any store is used.
 using KVMovedAsideNotice =
     std::function<void(const std::filesystem::path& file, const std::filesystem::path& kept)>;
 void SetKVMovedAsideNotice(KVMovedAsideNotice notice);
