@@ -91,7 +91,11 @@ bool AuthorizeWireless(TVLink& link, const std::string& host, int64_t port, cons
     *message = kTLSIncomplete;
     return false;
   }
-  StoreWirelessPin(*stores.store, host, check.seenDigest, port);
+  // The hand-over stays when the pin is not saved, so a retry within its window still works.
+  if (!StoreWirelessPin(*stores.store, host, check.seenDigest, port)) {
+    *message = kPinNotStored;
+    return false;
+  }
   if (just_paired) ClearHandover();
   AdoptTVLimits(link, connect->header);
   return true;

@@ -9,6 +9,11 @@
 
 namespace zentutv {
 
+// What the user is told when a wireless connection succeeded but its pin could not be saved:
+// without the pin the next connection could not check the TV's key, so this one is not used.
+inline constexpr char kPinNotStored[] =
+    "无法保存这台电视的加密密钥，连接未完成。请检查本机设置文件夹的权限后重试。";
+
 // The TV's TLS key and the wireless-debugging port of the last TLS connection to one host.
 struct WirelessPin {
   std::optional<KeyDigest> key;  // none when missing or malformed

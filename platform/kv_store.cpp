@@ -4,10 +4,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "platform/store_file.h"
 #include "platform/xdg_paths.h"
 
 namespace zentutv {
@@ -37,14 +36,33 @@ std::optional<KVField> DecodeField(const Json& json) {
   return std::nullopt;
 }
 
+constexpr unsigned kFolderMode = 0700;
+constexpr unsigned kFileMode = 0600;
+
+// The file's top-level object; none when it is missing, unreadable or not a JSON object.
+std::optional<Json> ParseAll(const StoreFileRead& read) {
+  if (read.state != StoreFileRead::State::kRead) return std::nullopt;
+  Json json = Json::parse(read.contents, nullptr, /*allow_exceptions=*/false);
+  if (!json.is_object()) return std::nullopt;
+  return json;
+}
+
 // An unreadable or malformed file reads as an empty store.
 Json ReadAll(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return Json::object();
-  std::stringstream text;
-  text << in.rdbuf();
-  Json json = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
-  return json.is_object() ? json : Json::object();
+  return ParseAll(ReadStoreFile(file)).value_or(Json::object());
+}
+
+// The current contents to extend with one key. A file that cannot be read is left alone (none:
+// the write fails); one that reads but does not parse is moved aside, kept, and told about.
+std::optional<Json> ContentsToExtend(const std::filesystem::path& file) {
+  StoreFileRead read = ReadStoreFile(file);
+  if (read.state == StoreFileRead::State::kMissing) return Json::object();
+  if (read.state == StoreFileRead::State::kUnreadable) return std::nullopt;
+  if (std::optional<Json> all = ParseAll(read)) return all;
+  std::optional<std::filesystem::path> kept = MoveAside(file);
+  if (!kept) return std::nullopt;
+  if (MovedAsideNotice()) MovedAsideNotice()(file, *kept);
+  return Json::object();
 }
 
 // Holds an exclusive advisory lock on a side file for one read-modify-write.
@@ -87,10 +105,9 @@ std::optional<KVDictionary> KeyValueStore::Dictionary(const std::string& key) co
   auto it = all.find(key);
   if (it == all.end() || !it->is_object()) return std::nullopt;
   KVDictionary dictionary;
+  // A field that does not decode is left out; the others still count.
   for (const auto& [name, json] : it->items()) {
-    auto field = DecodeField(json);
-    if (!field) return std::nullopt;
-    dictionary.emplace(name, std::move(*field));
+    if (auto field = DecodeField(json)) dictionary.emplace(name, std::move(*field));
   }
   return dictionary;
 }
@@ -114,15 +131,16 @@ int64_t KeyValueStore::Integer(const std::string& key) const {
 template <typename Encode>
 bool KeyValueStore::Write(const std::string& key, Encode encode) {
   std::lock_guard lock(mutex_);
-  std::error_code error;
-  std::filesystem::create_directories(file_.parent_path(), error);
+  if (!MakeDirs(file_.parent_path(), kFolderMode)) return false;
   FileLock file_lock(file_);
   if (!file_lock.held()) return false;
-  Json all = ReadAll(file_);
-  all[key] = encode();
+  RemoveLeftoverTemporaries(file_);
+  std::optional<Json> all = ContentsToExtend(file_);
+  if (!all) return false;
+  (*all)[key] = encode();
   // Invalid UTF-8 in a text is replaced rather than failing the whole write.
-  std::string text = all.dump(2, ' ', false, Json::error_handler_t::replace);
-  return ReplaceFileAtomically(file_, text + "\n", 0600, 0700);
+  std::string text = all->dump(2, ' ', false, Json::error_handler_t::replace);
+  return ReplaceFileAtomically(file_, text + "\n", kFileMode, kFolderMode);
 }
 
 bool KeyValueStore::SetDictionary(const std::string& key, const KVDictionary& value) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "adb/operation_flag.h"
 #include "adb/pair_wireless.h"
 #include "adb/pairing_handover.h"
@@ -119,6 +121,32 @@ TEST(Pairing, WithoutPinOrFreshPairingTheTVAsksToPairFirstBeforeAnyTLS) {
     EXPECT_FALSE(ReadWirelessPin(phone.store(), kTVHost).key);
     EXPECT_EQ(tv.ReceivedAnywhere(kCommandSTLS), 0u) << "only the host's CNXN went out";
     ClearHandover();
+  });
+}
+
+TEST(Pairing, ConnectionWhosePinCannotBeSavedFailsAndARetryAfterTheFixWorks) {
+  IN_PRIVATE_NET([] {
+    WirelessTV tv;
+    ASSERT_TRUE(tv.Start()) << tv.error;
+    Phone phone;
+    ASSERT_TRUE(Pair(phone, kPairPort, kCode).ok);
+    // A folder where the settings file belongs cannot be read or replaced, even by root.
+    const std::filesystem::path file = phone.store().file();
+    ASSERT_TRUE(std::filesystem::create_directory(file));
+
+    Reported refused = phone.Run(kTVHost, kConnectPort, Succeed());
+    EXPECT_FALSE(refused.outcome->ok);
+    EXPECT_EQ(refused.outcome->message,
+              "无法保存这台电视的加密密钥，连接未完成。请检查本机设置文件夹的权限后重试。");
+    EXPECT_EQ(tv.ReceivedAnywhere(kCommandOPEN), 0u) << "nothing ran over the unpinned link";
+    EXPECT_TRUE(std::filesystem::is_directory(file)) << "what stood there is left alone";
+
+    // Once the folder is gone, the same pairing still admits the TV and its pin is saved.
+    ASSERT_TRUE(std::filesystem::remove(file));
+    Reported retried = phone.Run(kTVHost, kConnectPort, Succeed());
+    EXPECT_TRUE(retried.outcome->ok) << retried.outcome->message.value_or("");
+    EXPECT_TRUE(ReadWirelessPin(phone.store(), kTVHost).key);
+    EXPECT_EQ(ReadWirelessPin(phone.store(), kTVHost).port, kConnectPort);
   });
 }
 
