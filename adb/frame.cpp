@@ -30,6 +30,20 @@ bool MayOmitChecksum(const TVLink& link, const WireHeader& header) {
          header.data_length == 20 && link.version == 0;
 }
 
+// Marks the link unusable: a message went only partly across or did not parse, so the two
+// sides no longer agree where the next one starts. Returns false for the caller to pass on.
+bool MarkBroken(TVLink& link) {
+  link.broken = true;
+  return false;
+}
+
+// A header transfer that did not finish: a quiet peer at a message boundary leaves the link
+// usable (a query may wait again or close its stream), anything else breaks it.
+bool HeaderFailed(TVLink& link, TransferResult result) {
+  if (result == TransferResult::kFailed) MarkBroken(link);
+  return false;
+}
+
 }  // namespace
 
 uint32_t Checksum(ByteSpan bytes) {
@@ -45,7 +59,7 @@ Bytes CStringData(std::string_view text) {
 }
 
 bool SendFrame(TVLink& link, uint32_t command, uint32_t arg0, uint32_t arg1, ByteSpan payload) {
-  if (payload.size() > link.maxPayload) return false;
+  if (link.broken || payload.size() > link.maxPayload) return false;
   const uint32_t check = link.version <= kChecksumVersion ? Checksum(payload) : 0;
   Bytes header;
   header.reserve(kFrameHeaderSize);
@@ -53,24 +67,40 @@ bool SendFrame(TVLink& link, uint32_t command, uint32_t arg0, uint32_t arg1, Byt
        {command, arg0, arg1, static_cast<uint32_t>(payload.size()), check, command ^ 0xFFFFFFFFu}) {
     AppendU32LE(header, field);
   }
-  if (!TransferLink(link, header, Direction::kSend, kFrameTransferSeconds)) return false;
+  const TransferResult sent =
+      TransferLinkResult(link, header, Direction::kSend, kFrameTransferSeconds);
+  if (sent != TransferResult::kDone) return HeaderFailed(link, sent);
   if (payload.empty()) return true;
   Bytes body(payload.begin(), payload.end());
-  return TransferLink(link, body, Direction::kSend, kFrameTransferSeconds);
+  if (!TransferLink(link, body, Direction::kSend, kFrameTransferSeconds)) return MarkBroken(link);
+  return true;
 }
 
 std::optional<Bytes> ReceiveFrame(TVLink& link, FrameHeader* header, int header_timeout_seconds) {
   std::array<uint8_t, kFrameHeaderSize> raw{};
-  if (!TransferLink(link, raw, Direction::kReceive, header_timeout_seconds)) return std::nullopt;
+  const TransferResult received =
+      TransferLinkResult(link, raw, Direction::kReceive, header_timeout_seconds);
+  if (received != TransferResult::kDone) {
+    HeaderFailed(link, received);
+    return std::nullopt;
+  }
   WireHeader wire{};
-  if (!ParseHeader(raw, &wire)) return std::nullopt;
-  if ((wire.command ^ wire.magic) != 0xFFFFFFFFu) return std::nullopt;
-  if (wire.data_length > kMaxPayload) return std::nullopt;
+  if (!ParseHeader(raw, &wire) || (wire.command ^ wire.magic) != 0xFFFFFFFFu ||
+      wire.data_length > kMaxPayload) {
+    MarkBroken(link);
+    return std::nullopt;
+  }
 
   Bytes payload(wire.data_length);
-  if (!TransferLink(link, payload, Direction::kReceive, kFrameTransferSeconds)) return std::nullopt;
+  if (!TransferLink(link, payload, Direction::kReceive, kFrameTransferSeconds)) {
+    MarkBroken(link);
+    return std::nullopt;
+  }
   const bool zero_allowed = MayOmitChecksum(link, wire) && wire.data_check == 0;
-  if (!zero_allowed && wire.data_check != Checksum(payload)) return std::nullopt;
+  if (!zero_allowed && wire.data_check != Checksum(payload)) {
+    MarkBroken(link);
+    return std::nullopt;
+  }
 
   *header = FrameHeader{wire.command, wire.arg0, wire.arg1};
   return payload;

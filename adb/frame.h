@@ -34,13 +34,14 @@ uint32_t Checksum(ByteSpan bytes);
 // UTF-8 bytes of `text` followed by one zero byte.
 Bytes CStringData(std::string_view text);
 
-// Sends one message; nothing at all if the payload exceeds the link's maxPayload.
-// Runs on the link's worker.
+// Sends one message; nothing at all if the payload exceeds the link's maxPayload or the link
+// is broken. A send cut off partway marks the link broken. Runs on the link's worker.
 bool SendFrame(TVLink& link, uint32_t command, uint32_t arg0, uint32_t arg1, ByteSpan payload = {});
 
 // Receives one message: the payload (empty, not none, for zero bytes) with `header` filled in,
 // or none on time-out, closed connection, bad magic, oversized length or checksum mismatch.
-// Runs on the link's worker.
+// Every failure but a header time-out with no byte received marks the link broken; a broken
+// link fails at once. Runs on the link's worker.
 std::optional<Bytes> ReceiveFrame(TVLink& link, FrameHeader* header, int header_timeout_seconds);
 
 }  // namespace zentutv

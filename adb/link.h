@@ -24,6 +24,9 @@ struct TVLink {
   uint32_t lastLocalId = 0;           // incremented before each stream is opened
   uint32_t version = 0;               // 0 until the handshake completes
   bssl::UniquePtr<SSL> tls;           // set when the TV asked for TLS; then all traffic uses it
+  // Set when a message went only partly across or did not parse: the two sides no longer
+  // agree where the next message starts, so every later transfer fails at once.
+  bool broken = false;
 };
 
 }  // namespace zentutv

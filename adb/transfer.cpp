@@ -23,17 +23,26 @@ bool RemainingMillis(const timespec& start, int timeout_seconds, int64_t* remain
   return true;
 }
 
+// A failure short of completion: idle only when a deadline passed with nothing moved.
+TransferResult Unfinished(bool deadline_passed, bool moved_any) {
+  return deadline_passed && !moved_any ? TransferResult::kIdle : TransferResult::kFailed;
+}
+
 }  // namespace
 
-bool TransferLink(TVLink& link, std::span<uint8_t> buffer, Direction direction,
-                  int timeout_seconds) {
-  if (link.tls) return TransferTLS(link.tls.get(), buffer, direction, timeout_seconds);
+TransferResult TransferLinkResult(TVLink& link, std::span<uint8_t> buffer, Direction direction,
+                                  int timeout_seconds) {
+  if (link.broken) return TransferResult::kFailed;
+  if (link.tls) return TransferTLSResult(link.tls.get(), buffer, direction, timeout_seconds);
   timespec start{};
-  if (clock_gettime(CLOCK_MONOTONIC, &start) != 0) return false;
+  if (clock_gettime(CLOCK_MONOTONIC, &start) != 0) return TransferResult::kFailed;
+  const size_t total = buffer.size();
   const short wanted = direction == Direction::kSend ? POLLOUT : POLLIN;
   while (!buffer.empty()) {
+    const bool moved_any = buffer.size() != total;
     int64_t remaining = 0;
-    if (!RemainingMillis(start, timeout_seconds, &remaining) || remaining < 1) return false;
+    if (!RemainingMillis(start, timeout_seconds, &remaining)) return TransferResult::kFailed;
+    if (remaining < 1) return Unfinished(true, moved_any);
     ssize_t count = direction == Direction::kSend
                         ? send(link.fd.get(), buffer.data(), buffer.size(), MSG_NOSIGNAL)
                         : recv(link.fd.get(), buffer.data(), buffer.size(), 0);
@@ -41,34 +50,44 @@ bool TransferLink(TVLink& link, std::span<uint8_t> buffer, Direction direction,
       buffer = buffer.subspan(static_cast<size_t>(count));
       continue;
     }
-    if (count == 0) return false;  // the TV closed the connection
+    if (count == 0) return TransferResult::kFailed;  // the TV closed the connection
     if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return TransferResult::kFailed;
     pollfd entry{link.fd.get(), wanted, 0};
     int ready = poll(&entry, 1, static_cast<int>(std::min<int64_t>(remaining, INT_MAX)));
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0 || (entry.revents & wanted) == 0) return false;
+    if (ready == 0) return Unfinished(true, moved_any);
+    if (ready < 0 || (entry.revents & wanted) == 0) return TransferResult::kFailed;
   }
-  return true;
+  return TransferResult::kDone;
 }
 
-bool TransferTLS(SSL* tls, std::span<uint8_t> buffer, Direction direction, int timeout_seconds) {
+TransferResult TransferTLSResult(SSL* tls, std::span<uint8_t> buffer, Direction direction,
+                                 int timeout_seconds) {
   const int64_t start = MonotonicMillis();
-  if (start < 0) return false;
+  if (start < 0) return TransferResult::kFailed;
   const int64_t deadline = start + int64_t{timeout_seconds} * 1000;
+  const size_t total = buffer.size();
   while (!buffer.empty()) {
+    const bool moved_any = buffer.size() != total;
     const int64_t now = MonotonicMillis();
-    if (now < 0 || now >= deadline) return false;
+    if (now < 0) return TransferResult::kFailed;
+    if (now >= deadline) return Unfinished(true, moved_any);
     const int chunk = static_cast<int>(std::min<size_t>(buffer.size(), INT_MAX));
     int result = direction == Direction::kSend ? SSL_write(tls, buffer.data(), chunk)
                                                : SSL_read(tls, buffer.data(), chunk);
     if (result > 0) {
       buffer = buffer.subspan(static_cast<size_t>(result));
-    } else if (!WaitForTLS(tls, result, deadline)) {
-      return false;
+      continue;
+    }
+    const int error = SSL_get_error(tls, result);
+    const bool waitable = error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE;
+    if (!WaitForTLS(tls, result, deadline)) {
+      const int64_t after = MonotonicMillis();
+      return Unfinished(waitable && after >= deadline, moved_any);
     }
   }
-  return true;
+  return TransferResult::kDone;
 }
 
 bool WaitForTLS(SSL* tls, int result, int64_t deadline_millis) {

@@ -12,6 +12,10 @@ struct AddressCase {
   bool accepted;
 };
 
+void PrintTo(const AddressCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class InstallAddress : public ::testing::TestWithParam<AddressCase> {};
 
 TEST_P(InstallAddress, AcceptsOnlyPrivateIPv4HostsAndValidPorts) {

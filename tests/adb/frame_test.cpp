@@ -72,9 +72,7 @@ TEST(ReceiveFrame, BadHeaderIsRefusedBeforeAnyPayloadByteIsRead) {
     ASSERT_TRUE(WriteAllTo(pair.tv.get(), payload));
     FrameHeader header;
     EXPECT_FALSE(ReceiveFrame(*pair.link, &header, 2));
-    Bytes left(4);
-    ASSERT_TRUE(TransferLink(*pair.link, left, Direction::kReceive, 1));
-    EXPECT_EQ(left, payload) << "the payload stays unread";
+    EXPECT_EQ(ReadAvailable(pair.link->fd.get()), payload) << "the payload stays unread";
   }
 }
 
@@ -113,6 +111,10 @@ struct ChecksumCase {
   enum { kZero, kRight, kWrong } check;
   bool accepted;
 };
+
+void PrintTo(const ChecksumCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class ChecksumRule : public ::testing::TestWithParam<ChecksumCase> {};
 

@@ -12,6 +12,10 @@ struct MatchCase {
   bool expected;
 };
 
+void PrintTo(const MatchCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class MatchesTable : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(MatchesTable, FollowsIcuSemantics) {

@@ -4,6 +4,8 @@
 #include <sys/socket.h>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "adb/link.h"
@@ -41,6 +43,36 @@ inline bool WriteAllTo(int fd, ByteSpan bytes) {
     bytes = bytes.subspan(static_cast<size_t>(n));
   }
   return true;
+}
+
+// One whole message as the peer reads it (blocking), or none when the link closed first.
+struct PeerFrame {
+  uint32_t command = 0, arg0 = 0, arg1 = 0;
+  Bytes payload;
+};
+inline std::optional<PeerFrame> ReadFrameFrom(int fd) {
+  Bytes raw(24);
+  if (recv(fd, raw.data(), raw.size(), MSG_WAITALL) != 24) return std::nullopt;
+  ByteCursor cursor(raw);
+  PeerFrame frame;
+  uint32_t length = 0;
+  if (!cursor.ReadU32LE(&frame.command) || !cursor.ReadU32LE(&frame.arg0) ||
+      !cursor.ReadU32LE(&frame.arg1) || !cursor.ReadU32LE(&length)) {
+    return std::nullopt;
+  }
+  frame.payload.resize(length);
+  if (length > 0 && recv(fd, frame.payload.data(), length, MSG_WAITALL) != ssize_t(length)) {
+    return std::nullopt;
+  }
+  return frame;
+}
+
+// A well-formed message from the peer, without a checksum (as after a modern handshake).
+inline Bytes PeerMessage(uint32_t command, uint32_t arg0, uint32_t arg1, ByteSpan payload = {}) {
+  Bytes out = RawHeader(command, arg0, arg1, static_cast<uint32_t>(payload.size()), 0,
+                        command ^ 0xFFFFFFFFu);
+  out.insert(out.end(), payload.begin(), payload.end());
+  return out;
 }
 
 // Whatever the peer can read right now without waiting.

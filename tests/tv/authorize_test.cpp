@@ -103,6 +103,10 @@ struct LimitsCase {
   uint32_t max_payload;
 };
 
+void PrintTo(const LimitsCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class AgreedLimits : public ::testing::TestWithParam<LimitsCase> {};
 
 TEST_P(AgreedLimits, FollowTheTVsConnectAnswer) {

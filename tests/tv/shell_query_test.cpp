@@ -80,18 +80,24 @@ TEST(ShellQuery, OutputLimitIsExactAndTheTVGetsAClose) {
   });
 }
 
+// The deadline is checked between messages, and a wait for one lasts the whole seconds left
+// but at least one: a query overruns its limit by about a second at most, whether the TV is
+// silent or keeps sending.
 TEST(ShellQuery, CommandPastItsTimeLimitFailsAboutThenAndIsClosed) {
-  IN_PRIVATE_NET([] {
-    LanTV tv;
-    OnLink(tv, [&](TVLink& link) {
-      const auto start = std::chrono::steady_clock::now();
-      EXPECT_FALSE(FixedQuery(link, "sleep 20", 2, 256));
-      const auto took = std::chrono::steady_clock::now() - start;
-      EXPECT_GE(took, std::chrono::milliseconds(1000));
-      EXPECT_LT(took, std::chrono::milliseconds(4500));
+  for (const char* command : {"sleep 20", "while true; do echo tick; sleep 1; done"}) {
+    SCOPED_TRACE(command);
+    IN_PRIVATE_NET([&] {
+      LanTV tv;
+      OnLink(tv, [&](TVLink& link) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(FixedQuery(link, command, 2, 4096));
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(took, std::chrono::milliseconds(1000)) << "the limit counts whole seconds";
+        EXPECT_LT(took, std::chrono::milliseconds(3500)) << "2 s limit, about 1 s overrun";
+      });
+      EXPECT_EQ(HostClosesOf(tv), 1u);
     });
-    EXPECT_EQ(HostClosesOf(tv), 1u);
-  });
+  }
 }
 
 TEST(ShellQuery, LineEndingsEncodingAndRefusedServices) {

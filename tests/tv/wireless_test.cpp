@@ -186,6 +186,10 @@ struct FailureCase {
   const char* message;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class PairingFailure : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(PairingFailure, EndsWithItsMessageAndTheFlagClear) {

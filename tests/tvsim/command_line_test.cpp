@@ -85,20 +85,20 @@ TEST(CommandLine, SwitchesSetTheirOptions) {
       {{},
        [](const CommandLine& l) {
          const WirelessOptions& w = l.simulator.wireless;
-         return !w.tls_listen && !w.pair_listen && !w.tls_new_key &&
+         return !w.tls_listen && !w.pair_listen && !w.tls_new_key && !w.tls12_connect &&
                 w.pair_window == std::chrono::milliseconds(120000);
        }},
-      {{"--tls-listen", "127.0.0.1:0", "--tls-new-key", "--pair-listen=192.168.77.2:37001",
-        "--pair-code", "012345", "--pair-window-ms", "500", "--pair-wrong-type",
-        "--pair-empty-guid", "--pair-guid-no-nul", "--pair-no-tls"},
+      {{"--tls-listen", "127.0.0.1:0", "--tls-new-key", "--tls12-connect",
+        "--pair-listen=192.168.77.2:37001", "--pair-code", "012345", "--pair-window-ms", "500",
+        "--pair-wrong-type", "--pair-empty-guid", "--pair-guid-no-nul", "--pair-no-tls"},
        [](const CommandLine& l) {
          const WirelessOptions& w = l.simulator.wireless;
          const PairingFaults& f = w.pair_faults;
          return w.tls_listen && w.tls_listen->address == "127.0.0.1" && w.tls_listen->port == 0 &&
-                w.tls_new_key && w.pair_listen && w.pair_listen->address == "192.168.77.2" &&
-                w.pair_listen->port == 37001 && w.pair_code == "012345" &&
-                w.pair_window == std::chrono::milliseconds(500) && f.reply_wrong_type &&
-                f.empty_guid && f.guid_without_nul && f.no_tls;
+                w.tls_new_key && w.tls12_connect && w.pair_listen &&
+                w.pair_listen->address == "192.168.77.2" && w.pair_listen->port == 37001 &&
+                w.pair_code == "012345" && w.pair_window == std::chrono::milliseconds(500) &&
+                f.reply_wrong_type && f.empty_guid && f.guid_without_nul && f.no_tls;
        }},
   };
   for (const Case& c : cases) {

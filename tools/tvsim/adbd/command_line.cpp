@@ -171,6 +171,8 @@ bool ApplyFlag(std::string_view name, CommandLine* line) {
     line->simulator.adbd.faults.line_after_status_marker = true;
   } else if (name == "--tls-new-key") {
     wireless.tls_new_key = true;
+  } else if (name == "--tls12-connect") {
+    wireless.tls12_connect = true;
   } else if (name == "--pair-wrong-type") {
     wireless.pair_faults.reply_wrong_type = true;
   } else if (name == "--pair-empty-guid") {
@@ -247,6 +249,7 @@ std::string Usage() {
          "wireless debugging (the connect port lets in the keys in DIR/adb_wifi_keys):\n"
          "  --tls-listen ADDR:PORT  the TLS connect port (\"STLS\", then TLS 1.3)\n"
          "  --tls-new-key           replace the TV's TLS key at start\n"
+         "  --tls12-connect         the connect port speaks TLS 1.2 only\n"
          "  --pair-listen ADDR:PORT the pairing port; needs --pair-code\n"
          "  --pair-code CODE        the six-digit pairing code\n"
          "  --pair-window-ms MS     how long the pairing port takes connections (120000)\n"

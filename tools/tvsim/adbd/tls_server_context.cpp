@@ -4,10 +4,11 @@
 
 namespace tvsim {
 
-bssl::UniquePtr<SSL_CTX> MakeTlsServerContext(const TlsIdentity& identity, std::string* error) {
+bssl::UniquePtr<SSL_CTX> MakeTlsServerContext(const TlsIdentity& identity, std::string* error,
+                                              uint16_t version) {
   bssl::UniquePtr<SSL_CTX> context(SSL_CTX_new(TLS_method()));
-  if (!context || !SSL_CTX_set_min_proto_version(context.get(), TLS1_3_VERSION) ||
-      !SSL_CTX_set_max_proto_version(context.get(), TLS1_3_VERSION) ||
+  if (!context || !SSL_CTX_set_min_proto_version(context.get(), version) ||
+      !SSL_CTX_set_max_proto_version(context.get(), version) ||
       !SSL_CTX_use_certificate(context.get(), identity.certificate()) ||
       !SSL_CTX_use_PrivateKey(context.get(), identity.key()) ||
       !SSL_CTX_set_num_tickets(context.get(), 0)) {

@@ -40,10 +40,13 @@ std::unique_ptr<WirelessDebugging> WirelessDebugging::Open(const std::filesystem
       TlsIdentity::LoadOrCreate(state_dir, options.tls_new_key, error);
   if (!identity) return nullptr;
   bssl::UniquePtr<SSL_CTX> tls = MakeTlsServerContext(*identity, error);
+  bssl::UniquePtr<SSL_CTX> connect_tls = MakeTlsServerContext(
+      *identity, error, options.tls12_connect ? TLS1_2_VERSION : TLS1_3_VERSION);
   std::optional<std::string> guid = LoadOrCreateDeviceGuid(state_dir, error);
-  if (!tls || !guid) return nullptr;
-  std::unique_ptr<WirelessDebugging> wireless(new WirelessDebugging(
-      options, log, std::move(*identity), std::move(tls), KeysFile(state_dir), std::move(*guid)));
+  if (!tls || !connect_tls || !guid) return nullptr;
+  std::unique_ptr<WirelessDebugging> wireless(
+      new WirelessDebugging(options, log, std::move(*identity), std::move(tls),
+                            std::move(connect_tls), KeysFile(state_dir), std::move(*guid)));
   if (!AuthorizeAll(options.authorized_keys, wireless->keys_, error)) return nullptr;
   if (options.tls_new_key) log.Note(WireEntry::Kind::kEvent, 0, "TV has a new TLS key");
   if (options.pair_listen) {
@@ -56,7 +59,7 @@ std::unique_ptr<WirelessDebugging> WirelessDebugging::Open(const std::filesystem
 
 void WirelessDebugging::ServeConnect(zentutv::UniqueFd socket, const ConnectionContext& context,
                                      int number, const std::string& peer) {
-  const StartTlsContext start{context, tls_.get(), keys_};
+  const StartTlsContext start{context, connect_tls_.get(), keys_};
   ServeStartTlsConnection(std::move(socket), start, number, peer);
 }
 

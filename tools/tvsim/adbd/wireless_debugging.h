@@ -39,18 +39,21 @@ class WirelessDebugging {
 
  private:
   WirelessDebugging(const WirelessOptions& options, WireLog& log, TlsIdentity identity,
-                    bssl::UniquePtr<SSL_CTX> tls, std::filesystem::path keys_file, std::string guid)
+                    bssl::UniquePtr<SSL_CTX> tls, bssl::UniquePtr<SSL_CTX> connect_tls,
+                    std::filesystem::path keys_file, std::string guid)
       : options_(options),
         log_(log),
         identity_(std::move(identity)),
         tls_(std::move(tls)),
+        connect_tls_(std::move(connect_tls)),
         keys_(std::move(keys_file)),
         guid_(std::move(guid)) {}
 
   const WirelessOptions options_;
   WireLog& log_;
   const TlsIdentity identity_;
-  const bssl::UniquePtr<SSL_CTX> tls_;
+  const bssl::UniquePtr<SSL_CTX> tls_;          // the pairing port
+  const bssl::UniquePtr<SSL_CTX> connect_tls_;  // the connect port
   AuthorizedKeys keys_;
   const std::string guid_;
   const std::chrono::steady_clock::time_point pairing_until_ =

@@ -22,6 +22,7 @@ struct PairingFaults {
 struct WirelessOptions {
   std::optional<Endpoint> tls_listen;  // the connect port; none: not served
   bool tls_new_key = false;            // replace the TV's TLS key and certificate at start
+  bool tls12_connect = false;          // the connect port speaks TLS 1.2 only, as old stacks do
   // Android public-key texts ("BASE64 name") the connect port accepts from the start, added
   // to the ones paired before; both live in the state directory's adb_wifi_keys.
   std::vector<std::string> authorized_keys;
