@@ -148,8 +148,8 @@ TEST(Pairing, AFailedPairingLeavesAnEarlierHandoverAsItWas) {
 
     std::optional<bool> paired;
     ZentuTVPairWireless(
-        kTVHost, kPairPort, "111111", {}, [&](bool ok, const std::string&) { paired = ok; },
-        phone.stores());
+        kTVHost, kPairPort, SecretBytes(AsBytes("111111")), {},
+        [&](bool ok, const std::string&) { paired = ok; }, phone.stores());
     ASSERT_TRUE(
         phone.loop().RunUntil([&] { return paired.has_value(); }, std::chrono::seconds(30)));
     EXPECT_FALSE(*paired) << "the code was wrong";

@@ -52,7 +52,7 @@ class KeyringPhone {
   std::optional<std::string> Pair() {
     auto message = std::make_shared<std::optional<std::string>>();
     ZentuTVPairWireless(
-        kTVHost, kPairPort, kCode, [](const std::string&) {},
+        kTVHost, kPairPort, SecretBytes(AsBytes(kCode)), [](const std::string&) {},
         [message](bool, const std::string& text) { *message = text; }, stores());
     phone_.loop().RunUntil([&] { return message->has_value(); }, std::chrono::seconds(30));
     return *message;
