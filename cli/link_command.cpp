@@ -89,12 +89,14 @@ int Forget() {
   return kExitDone;
 }
 
-// One `link` subcommand taking the words named in `operands`, in order.
+// A required word of a `link` subcommand: its name, how help shows it, where it goes.
 struct Operand {
   const char* name;
   const char* shown;
   std::string* target;
 };
+
+// One `link` subcommand taking the words of `operands`, in order.
 CLI::App* AddAction(CLI::App& link, const char* name, const char* description,
                     const std::vector<Operand>& operands) {
   CLI::App* action = link.add_subcommand(name, description);
