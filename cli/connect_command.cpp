@@ -2,11 +2,16 @@
 
 #include <charconv>
 #include <cstdio>
+#include <memory>
+#include <nlohmann/json.hpp>
 
 #include "adb/shell_query.h"
 #include "cli/exit_status.h"
+#include "cli/host_port.h"
+#include "cli/json_output.h"
 #include "cli/progress_printer.h"
 #include "cli/run_on_main.h"
+#include "cli/terminal_text.h"
 #include "platform/matches.h"
 #include "tv/operation_runner.h"
 
@@ -17,7 +22,12 @@ constexpr char kUnreadable[] = "无法读取电视的型号和 Android 版本。
 
 struct TVIdentity {
   std::string model;
-  std::string sdk;
+  int api_level = 0;
+};
+
+struct ConnectArgs {
+  std::string address;
+  bool json = false;
 };
 
 void ReadIdentity(TVLink& link, const Progress&, std::optional<TVIdentity>& result,
@@ -28,46 +38,64 @@ void ReadIdentity(TVLink& link, const Progress&, std::optional<TVIdentity>& resu
     outcome.message = kUnreadable;
     return;
   }
-  result = TVIdentity{*model, *sdk};
+  int api_level = 0;
+  std::from_chars(sdk->data(), sdk->data() + sdk->size(), api_level);
+  result = TVIdentity{*model, api_level};
   outcome.ok = true;
+}
+
+void PrintText(const std::optional<TVIdentity>& identity, const std::string& message) {
+  if (!identity) {
+    std::printf("%s\n", message.c_str());
+    return;
+  }
+  std::printf("型号：%s\nAndroid API：%d\n", ShowTVText(identity->model).c_str(),
+              identity->api_level);
+}
+
+void PrintJSON(const std::optional<TVIdentity>& identity, const std::string& message) {
+  nlohmann::json object = {{"model", nullptr}, {"androidAPI", nullptr}, {"message", message}};
+  if (identity) {
+    object["model"] = identity->model;
+    object["androidAPI"] = identity->api_level;
+    object["message"] = nullptr;
+  }
+  std::printf("%s\n", TerminalSafeJSON(object).c_str());
+}
+
+int RunConnect(const ConnectArgs& args) {
+  std::string host;
+  int64_t port = 0;
+  if (!SplitHostPort(args.address, &host, &port)) return kExitUsage;  // the parser checked it
+  return RunMainLoopUntilFinished([&](std::function<void(int)> finish) {
+    ConnectAndPrint(host, port, args.json, std::move(finish));
+  });
 }
 
 }  // namespace
 
-bool SplitHostPort(const std::string& text, std::string* host, int64_t* port) {
-  const size_t colon = text.rfind(':');
-  if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return false;
-  const char* first = text.data() + colon + 1;
-  const char* last = text.data() + text.size();
-  auto [end, error] = std::from_chars(first, last, *port);
-  if (error != std::errc() || end != last) return false;
-  *host = text.substr(0, colon);
-  return true;
-}
-
-void ConnectAndPrint(const std::string& host, int64_t port, std::function<void(int)> finish) {
+void ConnectAndPrint(const std::string& host, int64_t port, bool json,
+                     std::function<void(int)> finish) {
   RunTVDesktopOperation<TVIdentity>(
       host, port, PrintProgress, ReadIdentity,
-      [finish](std::optional<TVIdentity> identity, const OperationOutcome& outcome) {
-        if (!outcome.ok || !identity) {
-          std::printf("%s\n", outcome.message.value_or(kUnreadable).c_str());
-          finish(kExitFailed);
-          return;
-        }
-        std::printf("型号：%s\nAndroid API：%s\n", identity->model.c_str(), identity->sdk.c_str());
-        finish(kExitDone);
+      [finish, json](std::optional<TVIdentity> identity, const OperationOutcome& outcome) {
+        if (!outcome.ok) identity.reset();
+        const std::string message = identity ? "" : outcome.message.value_or(kUnreadable);
+        json ? PrintJSON(identity, message) : PrintText(identity, message);
+        finish(identity ? kExitDone : kExitFailed);
       });
 }
 
-int RunConnectCommand(std::span<const std::string> args) {
-  std::string host;
-  int64_t port = 0;
-  if (args.size() != 1 || !SplitHostPort(args[0], &host, &port)) {
-    std::fputs("usage: zentutv connect HOST:PORT\n", stderr);
-    return kExitUsage;
-  }
-  return RunMainLoopUntilFinished(
-      [&](std::function<void(int)> finish) { ConnectAndPrint(host, port, std::move(finish)); });
+Command AddConnectCommand(CLI::App& root) {
+  auto args = std::make_shared<ConnectArgs>();
+  CLI::App* app = root.add_subcommand(
+      "connect", "connect and authorize, then show the TV's model and Android API level");
+  app->add_option("address", args->address, "the TV's address and ADB port")
+      ->required()
+      ->type_name("HOST:PORT")
+      ->check(HostPortValidator());
+  app->add_flag("--json", args->json, "print one JSON object: model, androidAPI, message");
+  return Command{app, [args] { return RunConnect(*args); }};
 }
 
 }  // namespace zentutv

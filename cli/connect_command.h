@@ -1,21 +1,21 @@
 #pragma once
 
+#include <CLI/CLI.hpp>
 #include <cstdint>
 #include <functional>
-#include <span>
 #include <string>
+
+#include "cli/command.h"
 
 namespace zentutv {
 
-// `zentutv connect HOST:PORT`: connects and authorizes like every TV operation, then reads
-// the TV's model and Android API level. Runs on the main thread; returns the exit status.
-int RunConnectCommand(std::span<const std::string> args);
+// `zentutv connect HOST:PORT [--json]`: connects and authorizes like every TV operation, then
+// reads the TV's model and Android API level. Main thread.
+Command AddConnectCommand(CLI::App& root);
 
-// Main queue: runs the connect operation against HOST:PORT, prints its outcome and calls
-// `finish` with the exit status.
-void ConnectAndPrint(const std::string& host, int64_t port, std::function<void(int)> finish);
-
-// Splits "HOST:PORT"; false when it is not of that form.
-bool SplitHostPort(const std::string& text, std::string* host, int64_t* port);
+// Main queue: runs the connect operation against HOST:PORT, prints its outcome (as one JSON
+// object with `json`) and calls `finish` with the exit status.
+void ConnectAndPrint(const std::string& host, int64_t port, bool json,
+                     std::function<void(int)> finish);
 
 }  // namespace zentutv

@@ -6,12 +6,9 @@
 #include "cli/exit_status.h"
 
 namespace zentutv {
+namespace {
 
-int RunKeyCommand(std::span<const std::string> args) {
-  if (!args.empty()) {
-    std::fputs("usage: zentutv key\n", stderr);
-    return kExitUsage;
-  }
+int RunKey() {
   std::optional<RSAKey> key = CopyAuthKey();
   std::optional<Bytes> text = key ? HostPublicKeyText(*key) : std::nullopt;
   if (!text || text->empty()) {
@@ -23,6 +20,14 @@ int RunKeyCommand(std::span<const std::string> args) {
   printable.remove_suffix(1);
   std::printf("%.*s\n", static_cast<int>(printable.size()), printable.data());
   return kExitDone;
+}
+
+}  // namespace
+
+Command AddKeyCommand(CLI::App& root) {
+  CLI::App* app =
+      root.add_subcommand("key", "print this computer's ADB public key as a TV lists it");
+  return Command{app, RunKey};
 }
 
 }  // namespace zentutv

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <span>
-#include <string>
+#include <CLI/CLI.hpp>
+
+#include "cli/command.h"
 
 namespace zentutv {
 
 // `zentutv key`: prints the host's public-key text as a TV lists it, creating the key on
-// first use. Runs on the main thread; returns the exit status.
-int RunKeyCommand(std::span<const std::string> args);
+// first use. Main thread.
+Command AddKeyCommand(CLI::App& root);
 
 }  // namespace zentutv

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <span>
-#include <string>
+#include <CLI/CLI.hpp>
+
+#include "cli/command.h"
 
 namespace zentutv {
 
-// `zentutv link ...`: parse, check, save, show and forget the TV settings link. `args` are the
-// words after "link". Prints the final message on stdout and returns the exit status: 0 done,
-// 1 failed, 2 usage. Runs on the main thread.
-int RunLinkCommand(std::span<const std::string> args);
+// `zentutv link parse|same-origin|save|show|forget ...`: parse, check, save, show and forget
+// the TV settings link. Prints the final message on stdout. Main thread.
+Command AddLinkCommand(CLI::App& root);
 
 }  // namespace zentutv

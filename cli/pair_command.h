@@ -1,13 +1,14 @@
 #pragma once
 
-#include <span>
-#include <string>
+#include <CLI/CLI.hpp>
+
+#include "cli/command.h"
 
 namespace zentutv {
 
 // `zentutv pair HOST:PAIRPORT CODE [--connect PORT]`: pairs with the code the TV shows and,
 // with --connect, makes the first wireless connection in the same process (the pairing's
-// hand-over lives in memory only). Runs on the main thread; returns the exit status.
-int RunPairCommand(std::span<const std::string> args);
+// hand-over lives in memory only). Main thread.
+Command AddPairCommand(CLI::App& root);
 
 }  // namespace zentutv

@@ -13,6 +13,9 @@ namespace {
 
 constexpr char kInvalidLink[] =
     "这个链接无法打开电视设置。请复制 ZentuTV 电视页面显示的完整链接。\n";
+constexpr char kNoLink[] = "还没有保存电视设置链接。\n";
+constexpr char kCannotRead[] = "无法读取钥匙串中保存的电视设置链接，请解锁后重试。\n";
+constexpr char kCannotForget[] = "无法删除保存的电视设置链接，请解锁钥匙串后重试。\n";
 
 struct Step {
   std::vector<std::string> args;
@@ -22,9 +25,11 @@ struct Step {
 
 class LinkCli : public ::testing::Test {
  protected:
-  ProcessResult Run(std::vector<std::string> args) {
+  ProcessResult Run(std::vector<std::string> args, std::vector<std::string> extra_env = {}) {
     args.insert(args.begin(), {ZENTUTV_CLI_PATH, "link"});
     std::vector<std::string> env = HomeEnvironment(home_.path());
+    // Ahead of the default, since a variable's first entry is the one a program sees.
+    env.insert(env.begin(), extra_env.begin(), extra_env.end());
     env.push_back("ZENTUTV_KEYCHAIN=files");
     return RunProcess(std::move(args), std::move(env), home_.path());
   }
@@ -62,7 +67,7 @@ TEST_F(LinkCli, ParsesAndComparesLinks) {
 
 TEST_F(LinkCli, SavesShowsAndForgetsTheLink) {
   ExpectSteps({
-      {{"show"}, "", 1},
+      {{"show"}, kNoLink, 1},
       {{"save", "http://192.168.1.20:8790/abcd1234"}, "http://192.168.1.20:8790/abcd1234/\n", 0},
       {{"show"}, "http://192.168.1.20:8790/abcd1234/\n", 0},
       {{"save", "http://192.168.1.20:8790/ABCD1234/"}, kInvalidLink, 1},
@@ -72,7 +77,7 @@ TEST_F(LinkCli, SavesShowsAndForgetsTheLink) {
        0},
       {{"show"}, "http://10.0.0.7:8799/0123456789abcdef/\n", 0},
       {{"forget"}, "", 0},
-      {{"show"}, "", 1},
+      {{"show"}, kNoLink, 1},
       {{"forget"}, "", 0},
   });
 }
@@ -89,11 +94,29 @@ TEST_F(LinkCli, UnreadableKeychainFailsSaveAndForget) {
     }
   }
   ASSERT_TRUE(loosened);
-  EXPECT_EQ(Run({"show"}).exit_status, 1);
+  ProcessResult show = Run({"show"});
+  EXPECT_EQ(show.exit_status, 1);
+  EXPECT_EQ(show.out, kCannotRead) << "a locked keychain must not read as no link";
   ProcessResult save = Run({"save", "http://10.0.0.7:8799/0123456789abcdef/"});
   EXPECT_EQ(save.exit_status, 1);
   EXPECT_EQ(save.out, "暂时无法保存链接\n");
-  EXPECT_EQ(Run({"forget"}).exit_status, 1) << "a link that cannot be read is not known to be gone";
+  ProcessResult forget = Run({"forget"});
+  EXPECT_EQ(forget.exit_status, 1) << "a link that cannot be read is not known to be gone";
+  EXPECT_EQ(forget.out, kCannotForget);
+}
+
+// The recorded backend is the Secret Service and nothing serves it: every read and every
+// deletion fails, which must never pass for "no link" or for a removal.
+TEST_F(LinkCli, UnreachableSecretServiceFailsShowAndForget) {
+  const std::string dead_bus = "unix:path=" + (home_.path() / "no-bus").string();
+  const std::vector<std::string> env = {"ZENTUTV_KEYCHAIN=secret-service",
+                                        "DBUS_SESSION_BUS_ADDRESS=" + dead_bus};
+  ProcessResult show = Run({"show"}, env);
+  EXPECT_EQ(show.exit_status, 1);
+  EXPECT_EQ(show.out, kCannotRead);
+  ProcessResult forget = Run({"forget"}, env);
+  EXPECT_EQ(forget.exit_status, 1);
+  EXPECT_EQ(forget.out, kCannotForget);
 }
 
 TEST_F(LinkCli, WrongArgumentsAreUsageErrors) {
@@ -103,7 +126,7 @@ TEST_F(LinkCli, WrongArgumentsAreUsageErrors) {
     ProcessResult result = Run(args);
     EXPECT_EQ(result.exit_status, 2);
     EXPECT_EQ(result.out, "");
-    EXPECT_NE(result.err.find("usage:"), std::string::npos);
+    EXPECT_NE(result.err.find("see zentutv link"), std::string::npos) << result.err;
   }
 }
 
