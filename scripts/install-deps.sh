@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs every package the build, the tools and the tests need, from Debian 12's archive.
+# Prints one line per step; apt's own output goes to a log that is named, with its last
+# lines, when a step fails.
 set -euo pipefail
 
 packages=(
@@ -11,14 +13,40 @@ packages=(
   adb gnome-keyring dbus dbus-daemon dbus-x11 libsecret-tools iproute2 busybox-static mksh util-linux
 )
 
+say() { echo "install-deps: $*"; }
+
+say "checking ${#packages[@]} packages"
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
     missing+=("$package")
 done
-if ((${#missing[@]})); then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo=sudo
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if ((${#missing[@]} == 0)); then
+  say "all packages present"
+  exit 0
 fi
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+log=$(mktemp --suffix=.log "${TMPDIR:-/tmp}/zentutv-install-deps.XXXX")
+
+# step DESCRIPTION COMMAND...: runs one apt step with its output appended to the log.
+step() {
+  local description=$1 status=0
+  shift
+  say "$description"
+  echo "### $description" >>"$log"
+  "$@" >>"$log" 2>&1 || status=$?
+  if ((status != 0)); then
+    say "failed (exit status $status): $description; apt's output is in $log, ending:" >&2
+    tail -n 25 "$log" >&2
+    exit "$status"
+  fi
+}
+
+step "apt-get update" "${sudo[@]}" apt-get update -q
+step "installing ${#missing[@]} packages: ${missing[*]}" \
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+rm -f "$log"
+say "installed ${#missing[@]} packages"

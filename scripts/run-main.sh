@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and prints this computer's ADB public key.
+# Installs what is needed, builds the command line (nothing else), and prints this computer's
+# ADB public key.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh build
+scripts/build.sh build --target zentutv
 build/cli/zentutv key
