@@ -219,5 +219,28 @@ TEST(AndroidCommands, DigestToolsByVersionAndSwitch) {
             expected_line + "status=0\n");
 }
 
+// Some vendor builds lack services "cmd" normally has; the plain tools behind them stay.
+TEST(AndroidCommands, MissingCmdServicesAreNotFound) {
+  AndroidOptions options;
+  options.missing_cmd_services = {"package", "settings"};
+  AndroidTVHarness tv(options);
+  const std::string resolve = std::string("resolve-activity --brief --user 0 ") + kHome;
+  EXPECT_EQ(tv.ShellWithStatus("cmd package " + resolve),
+            "cmd: Can't find service: package\nstatus=20\n");
+  EXPECT_EQ(tv.ShellWithStatus("cmd package list packages android"),
+            "cmd: Can't find service: package\nstatus=20\n")
+      << "every verb of a missing service";
+  EXPECT_EQ(tv.ShellWithStatus("cmd settings --user 0 get secure accessibility_enabled"),
+            "cmd: Can't find service: settings\nstatus=20\n");
+  EXPECT_EQ(tv.ShellWithStatus("pm " + resolve),
+            "priority=0 preferredOrder=0 match=0x108000 specificIndex=-1 isDefault=true\n"
+            "com.google.android.tvlauncher/.MainActivity\nstatus=0\n")
+      << "pm itself still answers";
+  EXPECT_EQ(tv.ShellWithStatus("settings --user 0 get secure accessibility_enabled"),
+            "0\nstatus=0\n");
+  EXPECT_EQ(tv.ShellWithStatus("cmd activity get-current-user"), "0\nstatus=0\n")
+      << "services not named stay";
+}
+
 }  // namespace
 }  // namespace tvsim

@@ -164,6 +164,10 @@ TEST(AndroidState, CommandLineSwitches) {
       {{"--profile"}, ArgResult::kInvalid, 0},
       {{"--seed", "s.json"}, ArgResult::kTaken, 2},
       {{"--crlf"}, ArgResult::kTaken, 1},
+      {{"--no-cmd-service", "package"}, ArgResult::kTaken, 2},
+      {{"--no-cmd-service=activity"}, ArgResult::kTaken, 1},
+      {{"--no-cmd-service"}, ArgResult::kInvalid, 0},
+      {{"--no-cmd-service="}, ArgResult::kInvalid, 0},
       {{"--listen", "0.0.0.0:5555"}, ArgResult::kNotMine, 0},
       {{"--profiles"}, ArgResult::kNotMine, 0},
   };
@@ -176,9 +180,16 @@ TEST(AndroidState, CommandLineSwitches) {
     EXPECT_EQ(ParseAndroidArg(argv, &index, &parsed, &error), c.result) << c.args[0];
     EXPECT_EQ(index, c.next) << c.args[0];
   }
-  std::vector<std::string> args = {"--profile=api19", "--multi-user",          "--no-sha256sum",
-                                   "--device-policy", "--restricted-settings", "--dump",
-                                   "--seed=s.json"};
+  std::vector<std::string> args = {"--profile=api19",
+                                   "--multi-user",
+                                   "--no-sha256sum",
+                                   "--device-policy",
+                                   "--restricted-settings",
+                                   "--dump",
+                                   "--seed=s.json",
+                                   "--no-cmd-service",
+                                   "package",
+                                   "--no-cmd-service=settings"};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   AndroidArgs parsed;
@@ -191,6 +202,8 @@ TEST(AndroidState, CommandLineSwitches) {
               parsed.options.device_policy_restricted && parsed.options.restricted_settings &&
               parsed.dump);
   EXPECT_EQ(parsed.seed, fs::path("s.json"));
+  EXPECT_EQ(parsed.options.missing_cmd_services, (std::vector<std::string>{"package", "settings"}))
+      << "the switch is repeatable and keeps every name";
 }
 
 }  // namespace

@@ -70,6 +70,15 @@ ArgResult ParseAndroidArg(std::span<char* const> args, size_t* index, AndroidArg
     *index += consumed;
     return ArgResult::kTaken;
   }
+  if (auto service = ValueOf(args, *index, "--no-cmd-service", &consumed, &missing)) {
+    if (service->empty()) {
+      *error = "--no-cmd-service needs a service name";
+      return ArgResult::kInvalid;
+    }
+    out->options.missing_cmd_services.push_back(*service);
+    *index += consumed;
+    return ArgResult::kTaken;
+  }
   if (auto seed = ValueOf(args, *index, "--seed", &consumed, &missing)) {
     out->seed = *seed;
     *index += consumed;
@@ -94,7 +103,8 @@ std::string AndroidUsage() {
          "  --no-sha256sum         no sha256sum command (toybox sha256sum stays)\n"
          "  --device-policy        a device admin restricts accessibility and listeners\n"
          "  --restricted-settings  API 33+: installed apps may not use restricted settings\n"
-         "  --crlf                 shell output ends lines with CR LF\n";
+         "  --crlf                 shell output ends lines with CR LF\n"
+         "  --no-cmd-service NAME  \"cmd NAME\" finds no such service (repeatable)\n";
 }
 
 }  // namespace tvsim

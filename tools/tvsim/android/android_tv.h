@@ -36,6 +36,8 @@ struct AndroidOptions {
   bool restricted_settings = false;
   // shell output line endings become CR LF, as on some TVs
   bool crlf_output = false;
+  // services "cmd" does not know, as on some vendor builds ("cmd: Can't find service: NAME")
+  std::vector<std::string> missing_cmd_services;
 };
 
 // What the Android side takes from the command line.
@@ -49,7 +51,8 @@ enum class ArgResult { kNotMine, kTaken, kInvalid };
 
 // Reads the switch at `args[*index]` if it is one of the Android side's:
 //   --profile NAME (or --profile=NAME), --multi-user, --no-sha256sum, --crlf,
-//   --restricted-settings, --device-policy, --seed FILE (or --seed=FILE), --dump.
+//   --restricted-settings, --device-policy, --seed FILE (or --seed=FILE), --dump,
+//   --no-cmd-service NAME (or =NAME; repeatable).
 // kTaken advances `*index` past the switch and its value; kNotMine leaves everything as it
 // was, so the caller can try its own switches; kInvalid sets `error` (unknown profile,
 // missing value).

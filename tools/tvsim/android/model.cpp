@@ -267,6 +267,7 @@ std::optional<Model> ModelFromJson(const Json& json, std::string* error) {
   fields.Int("storage_free_bytes", &model.storage_free_bytes);
   fields.Bool("has_sha256sum", &model.has_sha256sum);
   fields.Bool("restricted_settings", &model.restricted_settings);
+  fields.StringList("missing_cmd_services", &model.missing_cmd_services);
   fields.Int("current_user", &model.current_user);
   ReadLists(&model, &fields);
   ReadPerUserMaps(&model, &fields);
@@ -309,6 +310,7 @@ Json ModelToJson(const Model& model) {
       {"storage_free_bytes", model.storage_free_bytes},
       {"has_sha256sum", model.has_sha256sum},
       {"restricted_settings", model.restricted_settings},
+      {"missing_cmd_services", model.missing_cmd_services},
       {"users", users},
       {"current_user", model.current_user},
       {"packages", packages},

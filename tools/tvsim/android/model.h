@@ -70,6 +70,7 @@ struct Model {
   int64_t storage_free_bytes = int64_t{8} << 30;
   bool has_sha256sum = true;
   bool restricted_settings = false;  // sideloaded apps get ACCESS_RESTRICTED_SETTINGS denied
+  std::vector<std::string> missing_cmd_services;  // "cmd NAME" answers it cannot find NAME
   std::vector<AndroidUser> users{AndroidUser{}};
   int current_user = 0;
   std::vector<InstalledPackage> packages;

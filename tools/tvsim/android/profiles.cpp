@@ -144,6 +144,7 @@ Model BuildModel(const Profile& profile, const AndroidOptions& options) {
   // sha256sum arrived with toybox's digest commands in Android 8.
   model.has_sha256sum = profile.api >= 26 && !options.no_sha256sum;
   model.restricted_settings = options.restricted_settings;
+  model.missing_cmd_services = options.missing_cmd_services;
   AddPackages(profile.api, &model);
   SetUsers(profile.api, options.multi_user, &model);
   AddSettingsActivities(profile.api, &model);

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "tools/tvsim/android/tools/tools.h"
 
 namespace tvsim {
@@ -6,6 +8,11 @@ namespace {
 constexpr int kNotificationShellApi = 26;
 constexpr int kRoleApi = 29;
 constexpr int kSettingsShellApi = 26;
+
+int ServiceNotFound(ToolRun& run, const std::string& service) {
+  run.Err("cmd: Can't find service: " + service + "\n");
+  return 20;
+}
 
 }  // namespace
 
@@ -16,6 +23,10 @@ int RunCmd(ToolRun& run, const Args& args) {
   }
   const std::string& service = args[0];
   const Args rest(args.begin() + 1, args.end());
+  const std::vector<std::string>& missing = run.model().missing_cmd_services;
+  if (std::find(missing.begin(), missing.end(), service) != missing.end()) {
+    return ServiceNotFound(run, service);
+  }
   if (service == "package") return RunPackageManager(run, rest, true);
   if (service == "activity") return RunActivityManager(run, rest, true);
   if (service == "appops") return RunAppOps(run, rest);
@@ -26,8 +37,7 @@ int RunCmd(ToolRun& run, const Args& args) {
   }
   if (service == "role" && run.api() >= kRoleApi) return RunRole(run, rest);
   if (service == "settings" && run.api() >= kSettingsShellApi) return RunSettings(run, rest);
-  run.Err("cmd: Can't find service: " + service + "\n");
-  return 20;
+  return ServiceNotFound(run, service);
 }
 
 }  // namespace tvsim
