@@ -10,17 +10,10 @@
 #include "cli/json_output.h"
 #include "cli/package_json.h"
 #include "install/install_package.h"
+#include "tv/editions.h"
 
 namespace zentutv {
 namespace {
-
-// The titles of editions 0 to 2, indexed by code.
-constexpr std::string_view kEditionTitles[] = {"标准版", "守护版", "轻量版"};
-
-std::string_view EditionTitle(int64_t edition) {
-  if (edition < 0 || edition >= static_cast<int64_t>(std::size(kEditionTitles))) return "?";
-  return kEditionTitles[edition];
-}
 
 void PrintText() {
   for (const ZentuTVInstallPackage& package : PinnedInstallPackages()) {
