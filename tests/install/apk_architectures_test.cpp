@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,10 @@ struct WalkCase {
   std::function<Bytes()> archive;
   ABIs expected;
 };
+
+void PrintTo(const WalkCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class ArchiveWalk : public testing::TestWithParam<WalkCase> {};
 
