@@ -14,6 +14,7 @@
 #include "cli/key_command.h"
 #include "cli/link_command.h"
 #include "cli/pair_command.h"
+#include "cli/releases_command.h"
 
 namespace zentutv {
 namespace {
@@ -66,9 +67,9 @@ int RunCommandLine(int argc, char** argv) {
   CLI::App root("ZentuTV Assistant: set up an Android TV over ADB", kName);
   root.set_version_flag("--version", std::string(kName) + " " + ZENTUTV_VERSION);
   root.require_subcommand(1);
-  const std::vector<Command> commands = {AddKeyCommand(root),  AddConnectCommand(root),
-                                         AddPairCommand(root), AddLinkCommand(root),
-                                         AddAPKCommand(root),  AddHelpCommand(root)};
+  const std::vector<Command> commands = {
+      AddKeyCommand(root),      AddConnectCommand(root), AddPairCommand(root), AddLinkCommand(root),
+      AddReleasesCommand(root), AddAPKCommand(root),     AddHelpCommand(root)};
   int status = kExitUsage;
   if (!Parse(root, argc, argv, &status)) return status;
   for (const Command& command : commands) {

@@ -36,6 +36,18 @@ endfunction()
 if(NOT EXISTS "${INPUT}" OR IS_DIRECTORY "${INPUT}")
   message(FATAL_ERROR "${INPUT}: no such file")
 endif()
+# file(READ) drops carriage returns and stops at a zero byte, so the bytes are checked first:
+# only tabs, line feeds and printable ASCII.
+file(READ "${INPUT}" _hex HEX)
+string(REGEX MATCHALL ".." _bytes "${_hex}")
+set(_line_number 1)
+foreach(_byte IN LISTS _bytes)
+  if(_byte STREQUAL "0a")
+    math(EXPR _line_number "${_line_number} + 1")
+  elseif(NOT _byte STREQUAL "09" AND (_byte STRLESS "20" OR _byte STRGREATER "7e"))
+    _refuse(${_line_number} "unexpected byte 0x${_byte}")
+  endif()
+endforeach()
 file(READ "${INPUT}" _text)
 
 set(_line_number 0)

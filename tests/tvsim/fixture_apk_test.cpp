@@ -160,5 +160,41 @@ TEST(FixtureAPK, TheCommandWritesWhatTheLibraryBuilds) {
   EXPECT_EQ(RunProgram({TVSIM_MAKE_APK, "--version-code", "3", "-o", out}), 2);
 }
 
+// A definition file gives the same APK as the options it stands for; options after it add to
+// it; a line it cannot read refuses the whole file and writes nothing.
+TEST(FixtureAPK, TheCommandReadsADefinitionFile) {
+  zentutv::TempDir dir;
+  const auto definition = dir.path() / "z.standin";
+  const std::string out = (dir.path() / "z.apk").string();
+  const std::string text =
+      "# ZentuTV 4.2.1\npackage=app.zentutv.launcher\nversionCode=348\nversionName=4.2.1\n"
+      "minSdkVersion=21\nsigner=zentutv-release\n\nabi=armeabi-v7a\nabi=arm64-v8a\n"
+      "home=app.vintrel.tv.MainActivity\n";
+  ASSERT_TRUE(WriteFileAtomically(definition, text, 0644));
+  ASSERT_EQ(RunProgram({TVSIM_MAKE_APK, "--manifest", definition.string(), "--accessibility",
+                        ".guard.HomeGuardService", "-o", out}),
+            0);
+  EXPECT_EQ(ReadWholeFile(out), std::string(zentutv::AsText(BuildFixtureAPK(ZentuTV()))));
+
+  const struct {
+    const char* name;
+    std::string text;
+  } kBad[] = {
+      {"a line without =", text + "listener\n"},
+      {"an unknown key", text + "colour=blue\n"},
+      {"a version code that is no number", text + "versionCode=34x\n"},
+  };
+  for (const auto& bad : kBad) {
+    const auto bad_out = dir.path() / "bad.apk";
+    ASSERT_TRUE(WriteFileAtomically(definition, bad.text, 0644));
+    EXPECT_EQ(
+        RunProgram({TVSIM_MAKE_APK, "--manifest", definition.string(), "-o", bad_out.string()}), 2)
+        << bad.name;
+    EXPECT_FALSE(std::filesystem::exists(bad_out)) << bad.name;
+  }
+  EXPECT_EQ(RunProgram({TVSIM_MAKE_APK, "--manifest", (dir.path() / "absent").string(), "-o", out}),
+            2);
+}
+
 }  // namespace
 }  // namespace tvsim
