@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/apk_command.h"
 #include "cli/command.h"
 #include "cli/connect_command.h"
 #include "cli/exit_status.h"
@@ -66,9 +67,9 @@ int RunCommandLine(int argc, char** argv) {
   CLI::App root("ZentuTV Assistant: set up an Android TV over ADB", kName);
   root.set_version_flag("--version", std::string(kName) + " " + ZENTUTV_VERSION);
   root.require_subcommand(1);
-  const std::vector<Command> commands = {AddKeyCommand(root),      AddConnectCommand(root),
-                                         AddPairCommand(root),     AddLinkCommand(root),
-                                         AddReleasesCommand(root), AddHelpCommand(root)};
+  const std::vector<Command> commands = {
+      AddKeyCommand(root),      AddConnectCommand(root), AddPairCommand(root), AddLinkCommand(root),
+      AddReleasesCommand(root), AddAPKCommand(root),     AddHelpCommand(root)};
   int status = kExitUsage;
   if (!Parse(root, argc, argv, &status)) return status;
   for (const Command& command : commands) {

@@ -22,6 +22,13 @@ bool ByteCursor::ReadU16BE(uint16_t* out) {
   return true;
 }
 
+bool ByteCursor::ReadU16LE(uint16_t* out) {
+  ByteSpan b;
+  if (!ReadBytes(2, &b)) return false;
+  *out = static_cast<uint16_t>(b[0] | (b[1] << 8));
+  return true;
+}
+
 bool ByteCursor::ReadU32LE(uint32_t* out) {
   ByteSpan b;
   if (!ReadBytes(4, &b)) return false;

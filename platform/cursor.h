@@ -20,6 +20,7 @@ class ByteCursor {
   bool ReadU8(uint8_t* out);
   bool PeekU8(uint8_t* out) const;
   bool ReadU16BE(uint16_t* out);
+  bool ReadU16LE(uint16_t* out);
   bool ReadU32LE(uint32_t* out);
   bool ReadU32BE(uint32_t* out);
   // Takes the next `count` bytes as a sub-span.

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/bytes.h"
+
+namespace zentutv {
+
+// The SHA-256 of all of `bytes` as 64 lower-case hex digits; none when the bytes are absent,
+// shorter than 4 bytes or longer than kMaxAPKBytes. Pure; any thread.
+std::optional<std::string> InstallAPKSHA256(const std::optional<Bytes>& bytes);
+
+}  // namespace zentutv

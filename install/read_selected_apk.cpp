@@ -1,0 +1,58 @@
+#include "install/read_selected_apk.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "install/apk_limits.h"
+#include "platform/unique_fd.h"
+
+namespace zentutv {
+namespace {
+
+constexpr size_t kReadChunk = 32768;
+
+bool HasAPKExtension(const std::string& path) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  for (char& c : extension) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return extension == ".apk";
+}
+
+// A regular file whose size is within the limits; anything else is not read at all.
+bool AcceptableFile(int fd) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  return info.st_size > 0 && static_cast<uint64_t>(info.st_size) <= kMaxAPKBytes;
+}
+
+// Reads to the end of `fd`; none on a read error or when the content passes the limit.
+std::optional<Bytes> ReadWhole(int fd) {
+  Bytes buffer;
+  uint8_t chunk[kReadChunk];
+  for (;;) {
+    const ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;
+    if (buffer.size() + static_cast<size_t>(got) > kMaxAPKBytes) return std::nullopt;
+    buffer.insert(buffer.end(), chunk, chunk + got);
+  }
+  if (buffer.empty()) return std::nullopt;
+  return buffer;
+}
+
+}  // namespace
+
+std::optional<Bytes> ReadSelectedAPK(const std::string& path) {
+  if (!HasAPKExtension(path)) return std::nullopt;
+  UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.valid() || !AcceptableFile(fd.get())) return std::nullopt;
+  return ReadWhole(fd.get());
+}
+
+}  // namespace zentutv
