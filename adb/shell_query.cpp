@@ -1,29 +1,17 @@
 #include "adb/shell_query.h"
 
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <ctime>
 
 #include "adb/frame.h"
 #include "adb/stream.h"
+#include "platform/utf8.h"
 
 namespace zentutv {
 namespace {
 
 constexpr char kStatusMarker[] = "ZENTUTV_QUERY_STATUS=";
 constexpr char kStatusSuffix[] = "; result=$?; printf '\\nZENTUTV_QUERY_STATUS=%s\\n' \"$result\"";
-
-bool IsValidUTF8(const Bytes& bytes) {
-  size_t i = 0;
-  const size_t length = bytes.size();
-  while (i < length) {
-    UChar32 c;
-    U8_NEXT(bytes.data(), i, length, c);
-    if (c < 0) return false;
-  }
-  return true;
-}
 
 std::string_view TrimmedView(std::string_view text) {
   constexpr std::string_view kSpace = " \t\r\n\v\f";
@@ -47,7 +35,7 @@ std::optional<std::string> FixedQuery(TVLink& link, const std::string& command, 
     std::optional<Bytes> payload = ReceiveFrame(link, &header, wait);
     if (!payload || header.arg0 != ids.remote || header.arg1 != ids.local) break;
     if (header.command == kCommandCLSE) {
-      if (!IsValidUTF8(output)) return std::nullopt;
+      if (!IsWellFormedUTF8(output)) return std::nullopt;
       return std::string(output.begin(), output.end());
     }
     if (header.command != kCommandWRTE || output.size() + payload->size() > max_bytes) break;

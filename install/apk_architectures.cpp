@@ -2,9 +2,9 @@
 
 #include <set>
 
-#include "install/utf8.h"
 #include "platform/cursor.h"
 #include "platform/matches.h"
+#include "platform/utf8.h"
 
 namespace zentutv {
 namespace {

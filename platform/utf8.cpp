@@ -1,4 +1,4 @@
-#include "install/utf8.h"
+#include "platform/utf8.h"
 
 namespace zentutv {
 namespace {
