@@ -47,11 +47,15 @@ stage() {
 jobs=$(nproc)
 stage install scripts/install-deps.sh
 
-stage build scripts/build.sh build
+# Test trees keep line tables only (-g1): stack traces still name file and line, and full debug
+# information would cost about a third of the compile time. The sanitizer tree compiles at -O1,
+# as AddressSanitizer's own documentation suggests, for another third.
+stage build scripts/build.sh build -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 stage test ctest --test-dir build --output-on-failure -j"$jobs"
 
 # The sanitizer tree leaves out the benchmarks and whatever only no-sanitizer tests use.
-stage build-asan scripts/build.sh build-asan -DZENTUTV_SANITIZE=ON -DZENTUTV_BENCH=OFF
+stage build-asan scripts/build.sh build-asan -DZENTUTV_SANITIZE=ON -DZENTUTV_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 stage test-asan ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE no-sanitizer
 
 stage build-fuzz scripts/build.sh build-fuzz -DZENTUTV_FUZZ=ON \
