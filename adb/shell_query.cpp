@@ -5,6 +5,7 @@
 
 #include "adb/frame.h"
 #include "adb/stream.h"
+#include "platform/trim.h"
 #include "platform/utf8.h"
 
 namespace zentutv {
@@ -12,14 +13,6 @@ namespace {
 
 constexpr char kStatusMarker[] = "ZENTUTV_QUERY_STATUS=";
 constexpr char kStatusSuffix[] = "; result=$?; printf '\\nZENTUTV_QUERY_STATUS=%s\\n' \"$result\"";
-
-std::string_view TrimmedView(std::string_view text) {
-  constexpr std::string_view kSpace = " \t\r\n\v\f";
-  const size_t first = text.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  const size_t last = text.find_last_not_of(kSpace);
-  return text.substr(first, last - first + 1);
-}
 
 }  // namespace
 
@@ -55,7 +48,7 @@ std::optional<std::string> SuccessfulQuery(TVLink& link, const std::string& comm
   const size_t marker = output->rfind(marker_line);
   if (marker == std::string::npos) return std::nullopt;
   if (std::string_view(*output).substr(marker + marker_line.size()) != "0\n") return std::nullopt;
-  return std::string(TrimmedView(std::string_view(*output).substr(0, marker)));
+  return std::string(TrimBlanks(std::string_view(*output).substr(0, marker)));
 }
 
 }  // namespace zentutv

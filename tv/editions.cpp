@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/matches.h"
+#include "platform/trim.h"
 
 namespace zentutv {
 namespace {
@@ -11,14 +12,6 @@ constexpr std::array<std::string_view, 3> kTitles = {"标准版", "守护版", "
 constexpr std::string_view kStandardOrGuardTitle = "ZentuTV（标准版或守护版）";
 
 constexpr char kComponentPattern[] = "\\A[A-Za-z][A-Za-z0-9_.]*/[.A-Za-z][A-Za-z0-9_.$]*\\z";
-
-std::string_view Trimmed(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t\r\n\v\f";
-  const size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  const size_t last = text.find_last_not_of(kBlanks);
-  return text.substr(first, last - first + 1);
-}
 
 }  // namespace
 
@@ -44,7 +37,7 @@ std::optional<std::string_view> EditionHomeComponent(ZentuTVEdition edition) {
 }
 
 std::optional<std::string> ExactComponent(std::string_view text) {
-  std::string line(Trimmed(text));
+  std::string line(TrimBlanks(text));
   if (!Matches(line, kComponentPattern)) return std::nullopt;
   const size_t slash = line.find('/');
   if (line[slash + 1] != '.') return line;
