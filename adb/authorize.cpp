@@ -61,11 +61,11 @@ void AdoptTVLimits(TVLink& link, const FrameHeader& connect) {
 // The TV answered "STLS": the rest of the connection runs inside TLS with the TV's key pinned.
 bool AuthorizeWireless(TVLink& link, const std::string& host, int64_t port, const Reply& stls,
                        const Progress& progress, std::optional<std::string>* message,
-                       HostStores stores) {
+                       HostStores stores, AuthorizeScope scope) {
   progress(kVerifyingWireless);
   if (!stls.payload.empty()) return false;
   const WirelessPin pin = ReadWirelessPin(*stores.store, host);
-  const bool just_paired = HostWasJustPaired(host);
+  const bool just_paired = scope == AuthorizeScope::kFull && HostWasJustPaired(host);
   if (!just_paired && !pin.key) {
     *message = kPairFirst;
     return false;
@@ -92,7 +92,7 @@ bool AuthorizeWireless(TVLink& link, const std::string& host, int64_t port, cons
     return false;
   }
   // The hand-over stays when the pin is not saved, so a retry within its window still works.
-  if (!StoreWirelessPin(*stores.store, host, check.seenDigest, port)) {
+  if (scope == AuthorizeScope::kFull && !StoreWirelessPin(*stores.store, host, check.seenDigest, port)) {
     *message = kPinNotStored;
     return false;
   }
@@ -103,7 +103,8 @@ bool AuthorizeWireless(TVLink& link, const std::string& host, int64_t port, cons
 
 // Signs the token; when the TV does not know our key, offers it and waits for the owner.
 std::optional<Reply> AuthorizeLegacy(TVLink& link, const Reply& token, const Progress& progress,
-                                     std::optional<std::string>* message, HostStores stores) {
+                                     std::optional<std::string>* message, HostStores stores,
+                                     AuthorizeScope scope) {
   std::optional<RSAKey> key = CopyAuthKey(*stores.keychain);
   if (!key) {
     *message = kKeyUnreadable;
@@ -117,6 +118,7 @@ std::optional<Reply> AuthorizeLegacy(TVLink& link, const Reply& token, const Pro
   if (!reply) return std::nullopt;
   if (reply->header.command != kCommandAUTH || reply->header.arg0 != kAuthToken) return reply;
   if (reply->payload.size() != kTokenSize) return std::nullopt;
+  if (scope == AuthorizeScope::kKnownOnly) return std::nullopt;
 
   std::optional<Bytes> public_key = HostPublicKeyText(*key);
   if (!public_key || !SendFrame(link, kCommandAUTH, kAuthPublicKey, 0, *public_key)) {
@@ -135,14 +137,14 @@ HostStores UserStores() {
 }
 
 bool Authorize(TVLink& link, const std::string& host, int64_t port, const Progress& progress,
-               std::optional<std::string>* message, HostStores stores) {
+               std::optional<std::string>* message, HostStores stores, AuthorizeScope scope) {
   if (!SendFrame(link, kCommandCNXN, kHostVersion, kMaxPayload, CStringData("host::"))) {
     return false;
   }
   std::optional<Reply> reply = Receive(link, kReplySeconds);
   if (!reply) return false;
   if (reply->header.command == kCommandSTLS) {
-    return AuthorizeWireless(link, host, port, *reply, progress, message, stores);
+    return AuthorizeWireless(link, host, port, *reply, progress, message, stores, scope);
   }
   if (ReadWirelessPin(*stores.store, host).port == port) {
     *message = kPlainOnWirelessPort;
@@ -153,7 +155,7 @@ bool Authorize(TVLink& link, const std::string& host, int64_t port, const Progre
     return false;
   }
   if (!IsToken(*reply)) return false;
-  std::optional<Reply> last = AuthorizeLegacy(link, *reply, progress, message, stores);
+  std::optional<Reply> last = AuthorizeLegacy(link, *reply, progress, message, stores, scope);
   if (!last || !IsConnect(*last)) return false;
   AdoptTVLimits(link, last->header);
   return true;

@@ -14,6 +14,7 @@
 #include "cli/key_command.h"
 #include "cli/link_command.h"
 #include "cli/pair_command.h"
+#include "cli/push_command.h"
 #include "cli/releases_command.h"
 
 namespace zentutv {
@@ -69,7 +70,8 @@ int RunCommandLine(int argc, char** argv) {
   root.require_subcommand(1);
   const std::vector<Command> commands = {
       AddKeyCommand(root),      AddConnectCommand(root), AddPairCommand(root), AddLinkCommand(root),
-      AddReleasesCommand(root), AddAPKCommand(root),     AddHelpCommand(root)};
+      AddReleasesCommand(root), AddAPKCommand(root),     AddPushCommand(root),
+      AddHelpCommand(root)};
   int status = kExitUsage;
   if (!Parse(root, argc, argv, &status)) return status;
   for (const Command& command : commands) {

@@ -50,6 +50,10 @@ std::optional<Bytes> ReadWhole(int fd) {
 
 std::optional<Bytes> ReadSelectedAPK(const std::string& path) {
   if (!HasAPKExtension(path)) return std::nullopt;
+  return ReadAPKSizedFile(path);
+}
+
+std::optional<Bytes> ReadAPKSizedFile(const std::string& path) {
   UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd.valid() || !AcceptableFile(fd.get())) return std::nullopt;
   return ReadWhole(fd.get());

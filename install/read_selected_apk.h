@@ -15,4 +15,7 @@ namespace zentutv {
 // Blocks on the file system: a worker thread.
 std::optional<Bytes> ReadSelectedAPK(const std::string& path);
 
+// The same checks and reading without the name rule, for files that are not APKs.
+std::optional<Bytes> ReadAPKSizedFile(const std::string& path);
+
 }  // namespace zentutv

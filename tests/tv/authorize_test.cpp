@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "adb/socket.h"
 #include "adb/wireless_pin.h"
 #include "tests/tv/phone.h"
 #include "tests/tv/tv_in_lan.h"
@@ -36,6 +37,35 @@ TEST(LegacyAuthorization, FirstConnectionAsksTheOwnerLaterOnesSignAlone) {
     EXPECT_EQ(second.progress, (Strings{kConnecting}));
     EXPECT_EQ(tv.Received(2, kCommandAUTH, 2), 1u);
     EXPECT_EQ(tv.Received(2, kCommandAUTH, 3), 0u) << "the remembered key needs no approval";
+  });
+}
+
+// Work the user did not start (removing a leftover file) may not put a prompt on the TV.
+TEST(LegacyAuthorization, KnownOnlyScopeSignsButNeverOffersTheKey) {
+  IN_PRIVATE_NET([] {
+    LanTV tv;
+    ASSERT_TRUE(tv.Start()) << tv.error;
+    Phone phone;
+    auto quietly = [&] {
+      UniqueFd socket = OpenTVSocket(kTVHost, 5555);
+      if (!socket.valid()) return false;
+      TVLink link(std::move(socket));
+      std::optional<std::string> message;
+      std::vector<std::string> progress;
+      const bool ok = Authorize(
+          link, kTVHost, 5555, [&](const std::string& text) { progress.push_back(text); },
+          &message, phone.stores(), AuthorizeScope::kKnownOnly);
+      EXPECT_TRUE(progress.empty()) << progress.front();
+      return ok;
+    };
+
+    EXPECT_FALSE(quietly()) << "an unknown key is not enough";
+    EXPECT_EQ(tv.Received(1, kCommandAUTH, 2), 1u);
+    EXPECT_EQ(tv.Received(1, kCommandAUTH, 3), 0u) << "no approval prompt on the TV";
+
+    LinkLimits limits;
+    ASSERT_TRUE(phone.Run(kTVHost, 5555, RecordLimits(&limits)).outcome->ok);
+    EXPECT_TRUE(quietly()) << "a key the owner approved signs alone";
   });
 }
 
