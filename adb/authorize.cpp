@@ -92,7 +92,8 @@ bool AuthorizeWireless(TVLink& link, const std::string& host, int64_t port, cons
     return false;
   }
   // The hand-over stays when the pin is not saved, so a retry within its window still works.
-  if (scope == AuthorizeScope::kFull && !StoreWirelessPin(*stores.store, host, check.seenDigest, port)) {
+  if (scope == AuthorizeScope::kFull &&
+      !StoreWirelessPin(*stores.store, host, check.seenDigest, port)) {
     *message = kPinNotStored;
     return false;
   }

@@ -22,8 +22,9 @@ bool RemoveOverFreshLink(const TVAddress& address, const std::string& path) {
   if (!socket.valid()) return false;
   TVLink link(std::move(socket));
   std::optional<std::string> ignored;
-  if (!Authorize(link, address.host, address.port, [](const std::string&) {}, &ignored,
-                 address.stores, AuthorizeScope::kKnownOnly)) {
+  if (!Authorize(
+          link, address.host, address.port, [](const std::string&) {}, &ignored, address.stores,
+          AuthorizeScope::kKnownOnly)) {
     return false;
   }
   return RemoveOnLink(link, path);
@@ -48,7 +49,9 @@ RemoteTempFile::RemoteTempFile(RemoteTempFile&& other) noexcept
   other.removed_ = true;  // the moved-from owner has nothing left to remove
 }
 
-RemoteTempFile::~RemoteTempFile() { Remove(); }
+RemoteTempFile::~RemoteTempFile() {
+  Remove();
+}
 
 bool RemoteTempFile::Remove() {
   if (!removed_) {

@@ -83,12 +83,9 @@ void PrintSuccess(const PushResult& result, size_t bytes, bool json) {
     std::printf("%s\n%s\n", result.path.c_str(), result.remote_digest->c_str());
     return;
   }
-  nlohmann::json object = {{"message", nullptr},
-                           {"path", result.path},
-                           {"bytes", bytes},
-                           {"sha256", *result.remote_digest},
-                           {"removed", true},
-                           {"uploadSeconds", result.upload_seconds}};
+  nlohmann::json object = {{"message", nullptr}, {"path", result.path},
+                           {"bytes", bytes},     {"sha256", *result.remote_digest},
+                           {"removed", true},    {"uploadSeconds", result.upload_seconds}};
   std::printf("%s\n", TerminalSafeJSON(object).c_str());
 }
 
@@ -123,7 +120,7 @@ int RunPush(const PushArgs& args) {
     RunTVDesktopOperation<PushResult>(
         host, port, PrintProgress,
         [address, bytes, digest](TVLink& link, const Progress& progress,
-                                  std::optional<PushResult>& result, OperationOutcome& outcome) {
+                                 std::optional<PushResult>& result, OperationOutcome& outcome) {
           result.emplace();
           Push(link, progress, address, *bytes, *digest, *result, outcome);
         },

@@ -53,8 +53,8 @@ TEST(LegacyAuthorization, KnownOnlyScopeSignsButNeverOffersTheKey) {
       std::optional<std::string> message;
       std::vector<std::string> progress;
       const bool ok = Authorize(
-          link, kTVHost, 5555, [&](const std::string& text) { progress.push_back(text); },
-          &message, phone.stores(), AuthorizeScope::kKnownOnly);
+          link, kTVHost, 5555, [&](const std::string& text) { progress.push_back(text); }, &message,
+          phone.stores(), AuthorizeScope::kKnownOnly);
       EXPECT_TRUE(progress.empty()) << progress.front();
       return ok;
     };

@@ -46,7 +46,8 @@ class PushCli : public ::testing::Test {
   static std::vector<std::string> TemporaryFiles(const LanTV& tv) {
     std::vector<std::string> names;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(tv.Host("/data/local/tmp"), error)) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(tv.Host("/data/local/tmp"), error)) {
       names.push_back(entry.path().filename().string());
     }
     return names;
