@@ -88,7 +88,7 @@ bool Simulator::StartAnnouncer(std::string* error) {
   }
   std::optional<AnnouncedHost> host;
   if (!advertise.address.empty()) {
-    std::string label = "tvsim-" + serial;
+    std::string label = serial;  // "tvsim34..." differs from every daemon's host name
     for (char& c : label) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     host = AnnouncedHost{label + ".local", advertise.address};
   }
