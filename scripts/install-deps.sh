@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # test peers and services: a real ADB host, a real Secret Service, network namespaces
   adb gnome-keyring dbus dbus-daemon dbus-x11 libsecret-tools iproute2 busybox-static mksh util-linux
+  # DNS-SD: the simulated TV's announcements, the discovery tests' daemons and browser
+  avahi-daemon libavahi-client-dev avahi-utils
 )
 
 say() { echo "install-deps: $*"; }

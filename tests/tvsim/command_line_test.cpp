@@ -100,6 +100,17 @@ TEST(CommandLine, SwitchesSetTheirOptions) {
                 w.pair_code == "012345" && w.pair_window == std::chrono::milliseconds(500) &&
                 f.reply_wrong_type && f.empty_guid && f.guid_without_nul && f.no_tls;
        }},
+      {{}, [](const CommandLine& l) { return !l.simulator.advertise; }},
+      {{"--advertise"},
+       [](const CommandLine& l) {
+         return l.simulator.advertise && l.simulator.advertise->name.empty() &&
+                l.simulator.advertise->address.empty();
+       }},
+      {{"--advertise-name", " Living\nRoom ", "--advertise-address=169.254.10.20", "--advertise"},
+       [](const CommandLine& l) {
+         return l.simulator.advertise && l.simulator.advertise->name == " Living\nRoom " &&
+                l.simulator.advertise->address == "169.254.10.20";
+       }},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = base;
@@ -129,6 +140,16 @@ TEST(CommandLine, BadOrMissingValuesAreRefused) {
       {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--tls-listen", "5555"},
       {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--pair-window-ms", "soon"},
       {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--tls-new-key=yes"},
+      // an instance name is one DNS label: 1 to 63 bytes
+      {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--advertise", "--advertise-name", ""},
+      {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--advertise", "--advertise-name",
+       std::string(64, 'x')},
+      {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--advertise", "--advertise-address",
+       "fe80::1"},
+      {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--advertise", "--advertise-address",
+       "tv.local"},
+      // the announcement's details without the announcement itself
+      {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--advertise-name", "TV"},
   };
   for (const std::vector<std::string>& args : cases) {
     std::string error;
