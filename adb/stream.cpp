@@ -9,8 +9,11 @@ namespace {
 
 constexpr int kMaxMessagesWhileOpening = 4;
 
+// A message for a stream closed before: its "CLSE", or a "WRTE" the TV sent before our close
+// of a transfer cut short reached it.
 bool IsLateClose(const FrameHeader& header, uint32_t local_id) {
-  return header.command == kCommandCLSE && header.arg1 != 0 && header.arg1 < local_id;
+  return (header.command == kCommandCLSE || header.command == kCommandWRTE) && header.arg1 != 0 &&
+         header.arg1 < local_id;
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ struct StreamIds {
 // How long the host waits for each answer on a stream.
 inline constexpr int kStreamReplySeconds = 12;
 
-// Opens a stream on `service`. Local ids count up from 1 per link; a late "CLSE" of an
-// earlier stream is skipped. Runs on the link's worker.
+// Opens a stream on `service`. Local ids count up from 1 per link; a late "CLSE" or "WRTE" of
+// an earlier stream is skipped (up to three messages). Runs on the link's worker.
 bool OpenStream(TVLink& link, StreamIds* ids, std::string_view service);
 
 // Writes `bytes` in chunks of at most maxPayload, each acknowledged before the next.

@@ -154,6 +154,58 @@ TEST_F(SyncSession, PathsNeverLeaveTheTVsRoot) {
   EXPECT_EQ(FailureReason(), "open failed: No such file or directory");
 }
 
+// With --sync-recut the replies come in "WRTE"s cut regardless of message bounds, the same
+// way every time, and still add up to the same bytes.
+class RecutSyncSession : public SyncSession {
+ protected:
+  void SetUp() override {
+    tv_.options.adbd.faults.recut_sync = true;
+    SyncSession::SetUp();
+  }
+
+  // The payloads of the "WRTE"s until `count` bytes came, each acknowledged.
+  std::vector<std::string> Pieces(size_t count) {
+    std::vector<std::string> pieces;
+    for (size_t got = 0; got < count;) {
+      std::optional<Frame> frame = host_->Receive();
+      if (!frame || frame->command != kWRTE) break;
+      pieces.push_back(frame->text());
+      got += pieces.back().size();
+      host_->Send(kOKAY, host_->local_id(), remote_);
+    }
+    return pieces;
+  }
+};
+
+TEST_F(RecutSyncSession, RepliesAreCutAcrossMessageBounds) {
+  const Bytes upload = Joined({SyncMessage("SEND", "/data/local/tmp/r.apk,33188"),
+                               SyncMessage("DATA", "abc"), SyncMessage("DONE", 1)});
+  ASSERT_TRUE(host_->Write(remote_, upload));
+  EXPECT_EQ(Pieces(8), (std::vector<std::string>{"OKA", std::string("Y\0\0\0\0", 5)}))
+      << "the upload's answer as 3 + 5";
+
+  const std::string contents = PatternBytes(70000);
+  ASSERT_TRUE(WriteFile(tv_.Host("/data/local/tmp/d/f.bin"), contents));
+  ASSERT_TRUE(host_->Write(remote_, SyncMessage("RECV", "/data/local/tmp/d/f.bin")));
+  const Bytes expected =
+      Joined({SyncMessage("DATA", contents.substr(0, 65536)),
+              SyncMessage("DATA", contents.substr(65536)), SyncMessage("DONE", 0)});
+  const std::vector<std::string> pieces = Pieces(expected.size());
+  std::string pulled;
+  for (const std::string& piece : pieces) pulled += piece;
+  EXPECT_TRUE(pulled == std::string(expected.begin(), expected.end()));
+  ASSERT_GE(pieces.size(), 4u);
+  EXPECT_EQ(pieces[0].size(), 9u) << "the first DATA header with the first byte of its payload";
+  EXPECT_EQ(pieces[1].size(), 7u) << "then the payload in odd pieces";
+  EXPECT_EQ(pieces[2].size(), 4093u);
+  EXPECT_NE(std::find(pieces.begin(), pieces.end(), "DATA" + std::string("\x70\x11\0\0", 4)),
+            pieces.end())
+      << "the second DATA header (4464 bytes) alone";
+  EXPECT_GT(pieces.back().size(), 8u);
+  EXPECT_EQ(pieces.back().substr(pieces.back().size() - 8), std::string("DONE\0\0\0\0", 8))
+      << "DONE rides with the end of the last DATA";
+}
+
 struct RefusalCase {
   const char* name;
   Bytes request;

@@ -190,6 +190,8 @@ bool ApplyFlag(std::string_view name, CommandLine* line) {
     line->simulator.adbd.require_auth = false;
   } else if (name == "--never-answer") {
     line->simulator.adbd.faults.never_answer = true;
+  } else if (name == "--sync-recut") {
+    line->simulator.adbd.faults.recut_sync = true;
   } else if (name == "--line-after-status") {
     line->simulator.adbd.faults.line_after_status_marker = true;
   } else if (name == "--tls-new-key") {
@@ -303,6 +305,10 @@ std::string Usage() {
          "  --stall-after BYTES     stop a transfer once a stream moved BYTES ...\n"
          "  --stall-for MS          ... for MS milliseconds (default: for good)\n"
          "  --sync-fail send|recv|both   answer uploads and/or downloads with \"FAIL\"\n"
+         "  --sync-recut            cut sync replies into \"WRTE\"s regardless of message\n"
+         "                          bounds: a header alone or as 3 + 5 bytes, payloads in odd\n"
+         "                          pieces, a pull's \"DONE\" with the end of its last \"DATA\"\n"
+         "                          (the same cuts every run)\n"
          "  --line-after-status     print a line after the query status marker line\n"
          "  --pair-wrong-type       the TV's peer info comes in a SPAKE2 (type 0) packet\n"
          "  --pair-empty-guid       the TV's peer info holds an empty GUID\n"

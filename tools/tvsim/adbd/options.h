@@ -33,7 +33,8 @@ struct Faults {
   std::chrono::milliseconds stall_for{0};     // how long; 0 means for good
   bool fail_sync_send = false;                // uploads end in "FAIL" instead of "OKAY"
   bool fail_sync_recv = false;                // downloads are answered with "FAIL"
-  bool line_after_status_marker = false;      // an extra output line after the status marker line
+  bool recut_sync = false;  // sync replies go out in "WRTE"s cut across message bounds
+  bool line_after_status_marker = false;  // an extra output line after the status marker line
 };
 
 // The device side of ADB: protocol parameters, authorization and faults.

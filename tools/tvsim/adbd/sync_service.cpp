@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
+#include <utility>
 
 namespace tvsim {
 
@@ -19,6 +21,8 @@ namespace {
 
 constexpr uint32_t kMaxPath = 1024;
 constexpr uint32_t kMaxData = 64 * 1024;
+// Payload piece sizes under --sync-recut, taken in turn: odd, and never on a message bound.
+constexpr size_t kRecutPieces[] = {1, 7, 4093, 255, 33};
 
 uint32_t Id(std::string_view letters) {
   return uint32_t{static_cast<uint8_t>(letters[0])} |
@@ -52,9 +56,54 @@ void SyncService::HostError(const std::string& text) {
 }
 
 void SyncService::Reply(std::string_view id, uint32_t value, ByteSpan payload) {
-  zentutv::AppendU32LE(out_, Id(id));
-  zentutv::AppendU32LE(out_, value);
-  out_.insert(out_.end(), payload.begin(), payload.end());
+  Bytes message;
+  zentutv::AppendU32LE(message, Id(id));
+  zentutv::AppendU32LE(message, value);
+  message.insert(message.end(), payload.begin(), payload.end());
+  const bool after_data = std::exchange(last_reply_data_, id == "DATA");
+  if (faults_.recut_sync) {
+    QueueRecut(std::move(message), id == "DONE" && after_data);
+  } else {
+    out_.insert(out_.end(), message.begin(), message.end());
+  }
+}
+
+// Cuts `message` into pieces: its header alone, as 3 + 5 bytes, or joined to the first
+// payload piece, in turn; a "DONE" ending a pull rides with the last piece of the "DATA".
+void SyncService::QueueRecut(Bytes message, bool with_previous) {
+  if (with_previous && !pieces_.empty()) {
+    pieces_.back().insert(pieces_.back().end(), message.begin(), message.end());
+    return;
+  }
+  ByteSpan rest(message);
+  auto take = [&](size_t count) {
+    const ByteSpan piece = rest.first(std::min(count, rest.size()));
+    pieces_.emplace_back(piece.begin(), piece.end());
+    rest = rest.subspan(piece.size());
+  };
+  auto next_piece = [&] { return kRecutPieces[recut_pieces_++ % std::size(kRecutPieces)]; };
+  switch (recut_messages_++ % 3) {
+    case 0:
+      take(8);
+      break;
+    case 1:
+      take(3);
+      take(5);
+      break;
+    default:
+      take(8 + next_piece());
+      break;
+  }
+  while (!rest.empty()) take(next_piece());
+}
+
+// One piece per "WRTE"; a pull reads ahead a chunk so that its "DONE" finds a piece to join.
+StreamService::Output SyncService::PullPiece(Bytes* out) {
+  while (state_ == State::kDownload && pieces_.size() < 2) PullDownloadChunk();
+  if (pieces_.empty()) return state_ == State::kClosing ? Output::kEnd : Output::kWait;
+  out->insert(out->end(), pieces_.front().begin(), pieces_.front().end());
+  pieces_.pop_front();
+  return Output::kData;
 }
 
 void SyncService::Fail(const std::string& reason) {
@@ -279,6 +328,7 @@ void SyncService::PullDownloadChunk() {
 }
 
 StreamService::Output SyncService::Pull(size_t /*hint*/, Bytes* out) {
+  if (faults_.recut_sync) return PullPiece(out);
   if (out_.empty() && state_ == State::kDownload) PullDownloadChunk();
   if (!out_.empty()) {
     out->insert(out->end(), out_.begin(), out_.end());

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <string>
 
@@ -43,6 +44,8 @@ class SyncService : public StreamService {
   void AbandonUpload();
 
   void Reply(std::string_view id, uint32_t value, zentutv::ByteSpan payload = {});
+  void QueueRecut(zentutv::Bytes message, bool with_previous);
+  Output PullPiece(zentutv::Bytes* out);
   void Fail(const std::string& reason);
   void FailAndClose(const std::string& reason);
   void HostError(const std::string& text);
@@ -54,6 +57,11 @@ class SyncService : public StreamService {
   State state_ = State::kRequests;
   zentutv::Bytes in_;   // host bytes not yet taken
   zentutv::Bytes out_;  // replies not yet pulled
+  // With --sync-recut: replies not yet pulled, one "WRTE" payload each.
+  std::deque<zentutv::Bytes> pieces_;
+  size_t recut_messages_ = 1;  // picks how the next header is cut; the first goes as 3 + 5
+  size_t recut_pieces_ = 0;    // picks the size of the next payload piece
+  bool last_reply_data_ = false;
   zentutv::UniqueFd file_;
   std::filesystem::path upload_path_;
   mode_t upload_mode_ = 0644;
