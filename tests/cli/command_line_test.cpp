@@ -45,7 +45,7 @@ TEST_F(CommandLine, HelpAndVersionGoToStdoutAndSucceed) {
     std::vector<std::string> shown;  // each must appear in stdout
   };
   const std::vector<Case> cases = {
-      {{"--help"}, {"key", "connect", "pair", "link", "releases", "apk", "help"}},
+      {{"--help"}, {"key", "connect", "pair", "link", "releases", "apk", "packages", "help"}},
       {{"help"}, {"key", "connect", "pair", "link", "releases", "apk"}},
       {{"help", "link"}, {"zentutv link", "parse", "same-origin", "save", "show", "forget"}},
       {{"link", "--help"}, {"zentutv link", "parse", "same-origin", "save", "show", "forget"}},
@@ -53,6 +53,7 @@ TEST_F(CommandLine, HelpAndVersionGoToStdoutAndSucceed) {
       {{"connect", "--help"}, {"zentutv connect", "HOST:PORT", "--json"}},
       {{"releases", "--help"}, {"zentutv releases", "--json"}},
       {{"apk", "--help"}, {"zentutv apk", "FILE", "--offline", "--json"}},
+      {{"packages", "--help"}, {"zentutv packages", "HOST:PORT", "--json"}},
       {{"pair", "--help"}, {"zentutv pair", "HOST:PAIRPORT", "--connect"}},
       {{"link", "save", "--help"}, {"zentutv link save", "TEXT"}},
       {{"--version"}, {std::string("zentutv ") + ZENTUTV_VERSION + "\n"}},
@@ -86,6 +87,8 @@ TEST_F(CommandLine, UsageErrorsNameTheProblemAndWhereHelpIs) {
       {{"connect", "192.168.1.20:65536"}, "see zentutv connect --help"},
       {{"connect", "192.168.1.20:55x"}, "see zentutv connect --help"},
       {{"connect", "192.168.1.20:5555", "--jsn"}, "see zentutv connect --help"},
+      {{"packages"}, "see zentutv packages --help"},
+      {{"packages", "192.168.1.20:0", "--json"}, "see zentutv packages --help"},
       {{"pair", "1.2.3.4"}, "see zentutv pair --help"},
       {{"pair", "1.2.3.4:37000"}, "see zentutv pair --help"},
       {{"pair", "1.2.3.4:99999", "123456"}, "see zentutv pair --help"},
