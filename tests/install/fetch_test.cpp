@@ -97,6 +97,27 @@ TEST(FetchRefused, ARefusedURLSendsNothingAtAll) {
   InstallNetworkSetting({});
 }
 
+// A peer that takes the connection and never answers the TLS handshake: the catalog bounds
+// still end the download.
+TEST(FetchHang, ASilentPeerDuringTLSEndsWithinTheCatalogBound) {
+  UniqueFd listener(socket(AF_INET, SOCK_STREAM, 0));
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof(address);
+  ASSERT_EQ(bind(listener.get(), reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  ASSERT_EQ(listen(listener.get(), 16), 0);  // the kernel completes connections; nobody reads
+  getsockname(listener.get(), reinterpret_cast<sockaddr*>(&address), &size);
+  NetworkSetting setting;
+  setting.mappings.push_back({"zentutv.app", "127.0.0.1", ntohs(address.sin_port)});
+  InstallNetworkSetting(setting);
+  const Clock::time_point start = Clock::now();
+  EXPECT_FALSE(Fetch(kCatalog, kCatalogLimit).has_value());
+  EXPECT_LE(Since(start), milliseconds(14000)) << "no catalog download returns later than 14 s";
+  EXPECT_GE(Since(start), milliseconds(5500)) << "the idle limit is 6 s, not less";
+  InstallNetworkSetting({});
+}
+
 TEST_F(FetchTest, FollowsOneToFourHopsBetweenAssetHostsOnly) {
   // Tag hopN leads through N redirects, alternating the two asset hosts, to the file.
   std::vector<std::string> faults;
