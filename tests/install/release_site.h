@@ -21,6 +21,7 @@
 #include "platform/bytes.h"
 #include "platform/network_setting.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_ca.h"
 #include "tests/tvsim/child_process.h"
 
 namespace zentutv {
@@ -39,53 +40,19 @@ class TestCertificates {
     static const TestCertificates certificates;
     return certificates;
   }
-  std::filesystem::path ca_pem() const { return dir_.path() / "ca.pem"; }
-  std::filesystem::path server_pem() const { return dir_.path() / "server.pem"; }
-  std::filesystem::path server_key() const { return dir_.path() / "server.key"; }
-  bool ok() const { return ok_; }
+  std::filesystem::path ca_pem() const { return ca_.cert(); }
+  const std::filesystem::path& server_pem() const { return server_.first; }
+  const std::filesystem::path& server_key() const { return server_.second; }
+  bool ok() const { return ca_.ok() && !server_.first.empty(); }
 
  private:
-  TestCertificates() {
-    const std::string d = dir_.path().string();
-    std::string names;
-    for (const char* host : kSiteHosts)
-      names += std::string(names.empty() ? "" : ",") + "DNS:" + host;
-    std::ofstream(dir_.path() / "ext.cnf") << "subjectAltName=" << names << "\n";
-    const std::vector<std::vector<std::string>> steps = {
-        {"/usr/bin/openssl",
-         "req",
-         "-x509",
-         "-newkey",
-         "ec",
-         "-pkeyopt",
-         "ec_paramgen_curve:prime256v1",
-         "-nodes",
-         "-keyout",
-         d + "/ca.key",
-         "-out",
-         d + "/ca.pem",
-         "-subj",
-         "/CN=ZentuTV Test CA",
-         "-days",
-         "2",
-         "-addext",
-         "basicConstraints=critical,CA:TRUE",
-         "-addext",
-         "keyUsage=critical,keyCertSign,cRLSign"},
-        {"/usr/bin/openssl", "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-         "-nodes", "-keyout", d + "/server.key", "-out", d + "/server.csr", "-subj",
-         "/CN=zentutv.app"},
-        {"/usr/bin/openssl", "x509", "-req", "-in", d + "/server.csr", "-CA", d + "/ca.pem",
-         "-CAkey", d + "/ca.key", "-CAcreateserial", "-out", d + "/server.pem", "-days", "2",
-         "-extfile", d + "/ext.cnf"},
-    };
-    ok_ = true;
-    for (const auto& step : steps) {
-      if (tvsim_test::RunProgram(step, {}, std::chrono::seconds(30)).status != 0) ok_ = false;
-    }
-  }
+  TestCertificates()
+      : ca_(dir_.path(), "ZentuTV Test CA"),
+        server_(ca_.Issue(
+            "server", std::vector<std::string>(std::begin(kSiteHosts), std::end(kSiteHosts)))) {}
   TempDir dir_;
-  bool ok_ = false;
+  TestCA ca_;
+  std::pair<std::filesystem::path, std::filesystem::path> server_;
 };
 
 // One server; the faults are releasesim options given at start ("--stall", "HOST/PATH=MS", ...).
