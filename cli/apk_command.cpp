@@ -8,9 +8,11 @@
 
 #include "cli/exit_status.h"
 #include "cli/json_output.h"
+#include "cli/network_options.h"
 #include "cli/package_json.h"
 #include "cli/run_on_main.h"
 #include "install/local_apk.h"
+#include "install/read_local_apk.h"
 #include "platform/main_queue.h"
 #include "platform/worker_queue.h"
 
@@ -21,6 +23,7 @@ struct APKArgs {
   std::string file;
   bool offline = false;
   bool json = false;
+  std::shared_ptr<NetworkOptions> network;
 };
 
 std::optional<ZentuTVInstallPackage> FindPinned(const std::string& digest) {
@@ -64,8 +67,9 @@ void InspectAndPrint(const APKArgs& args, std::function<void(int)> finish) {
     json ? PrintJSON(found) : PrintText(found);
     finish(found.package ? kExitDone : kExitFailed);
   };
-  const bool started = RunOnWorker([file = args.file, report] {
-    LocalAPKInspection found = InspectLocalAPK(file, FindPinned);
+  const DigestLookup lookup = args.offline ? DigestLookup(FindPinned) : FindPublishedOrLive;
+  const bool started = RunOnWorker([file = args.file, lookup, report] {
+    LocalAPKInspection found = InspectLocalAPK(file, lookup);
     PostToMain([report, found = std::move(found)] { report(found); });
   });
   if (!started) {
@@ -80,14 +84,15 @@ void InspectAndPrint(const APKArgs& args, std::function<void(int)> finish) {
 Command AddAPKCommand(CLI::App& root) {
   auto args = std::make_shared<APKArgs>();
   CLI::App* app = root.add_subcommand(
-      "apk", "check a ZentuTV APK file against the published releases built into this program");
+      "apk", "check a ZentuTV APK file against the published releases and the live catalogs");
   app->add_option("file", args->file, "the APK file")->required()->type_name("FILE");
   app->add_flag("--offline", args->offline,
-                "look only in the built-in published releases (required for now)")
-      ->required();
+                "look only in the built-in published releases, never ask the catalogs");
   app->add_flag("--json", args->json,
                 "print one JSON object: message, package, sha256, architectures");
+  args->network = AddNetworkOptions(*app);
   return Command{app, [args] {
+                   if (!ApplyNetworkOptions(*args->network, "zentutv apk")) return kExitUsage;
                    return RunMainLoopUntilFinished([args](std::function<void(int)> finish) {
                      InspectAndPrint(*args, std::move(finish));
                    });

@@ -45,14 +45,18 @@ TEST_F(CommandLine, HelpAndVersionGoToStdoutAndSucceed) {
     std::vector<std::string> shown;  // each must appear in stdout
   };
   const std::vector<Case> cases = {
-      {{"--help"}, {"key", "connect", "pair", "link", "releases", "apk", "packages", "help"}},
-      {{"help"}, {"key", "connect", "pair", "link", "releases", "apk"}},
+      {{"--help"},
+       {"key", "connect", "pair", "link", "releases", "apk", "catalog", "download", "push",
+        "packages", "help"}},
+      {{"help"}, {"key", "connect", "pair", "link", "releases", "apk", "catalog", "download"}},
       {{"help", "link"}, {"zentutv link", "parse", "same-origin", "save", "show", "forget"}},
       {{"link", "--help"}, {"zentutv link", "parse", "same-origin", "save", "show", "forget"}},
       {{"help", "connect"}, {"zentutv connect", "HOST:PORT", "--json"}},
       {{"connect", "--help"}, {"zentutv connect", "HOST:PORT", "--json"}},
       {{"releases", "--help"}, {"zentutv releases", "--json"}},
-      {{"apk", "--help"}, {"zentutv apk", "FILE", "--offline", "--json"}},
+      {{"apk", "--help"}, {"zentutv apk", "FILE", "--offline", "--json", "--resolve"}},
+      {{"catalog", "--help"}, {"zentutv catalog", "--json", "--resolve", "--cacert"}},
+      {{"download", "--help"}, {"zentutv download", "EDITION", "FILE", "--resolve"}},
       {{"packages", "--help"}, {"zentutv packages", "HOST:PORT", "--json"}},
       {{"pair", "--help"}, {"zentutv pair", "HOST:PAIRPORT", "--connect"}},
       {{"link", "save", "--help"}, {"zentutv link save", "TEXT"}},

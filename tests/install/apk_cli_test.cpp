@@ -123,12 +123,11 @@ TEST_F(APKCommand, TellsAnIntactUnknownArchiveFromABrokenFile) {
   }
 }
 
-TEST_F(APKCommand, RequiresOfflineAndAFile) {
-  const fs::path file = Write("unknown.apk", BuildZip({{"AndroidManifest.xml"}}).bytes);
+TEST_F(APKCommand, RequiresAFile) {
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{file.string()}, std::vector<std::string>{"--offline"}}) {
+       {std::vector<std::string>{}, std::vector<std::string>{"--offline"}}) {
     const ProcessResult result = RunOffline(args);
-    EXPECT_EQ(result.exit_status, 2) << args[0];
+    EXPECT_EQ(result.exit_status, 2) << args.size();
     EXPECT_TRUE(result.out.empty()) << "usage errors print nothing on stdout: " << result.out;
   }
 }
