@@ -9,6 +9,7 @@
 #include "cli/apk_command.h"
 #include "cli/command.h"
 #include "cli/connect_command.h"
+#include "cli/discover_command.h"
 #include "cli/exit_status.h"
 #include "cli/help_command.h"
 #include "cli/key_command.h"
@@ -67,9 +68,10 @@ int RunCommandLine(int argc, char** argv) {
   CLI::App root("ZentuTV Assistant: set up an Android TV over ADB", kName);
   root.set_version_flag("--version", std::string(kName) + " " + ZENTUTV_VERSION);
   root.require_subcommand(1);
-  const std::vector<Command> commands = {
-      AddKeyCommand(root),      AddConnectCommand(root), AddPairCommand(root), AddLinkCommand(root),
-      AddReleasesCommand(root), AddAPKCommand(root),     AddHelpCommand(root)};
+  const std::vector<Command> commands = {AddKeyCommand(root),      AddConnectCommand(root),
+                                         AddDiscoverCommand(root), AddPairCommand(root),
+                                         AddLinkCommand(root),     AddReleasesCommand(root),
+                                         AddAPKCommand(root),      AddHelpCommand(root)};
   int status = kExitUsage;
   if (!Parse(root, argc, argv, &status)) return status;
   for (const Command& command : commands) {

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang-14 libclang-rt-14-dev clang-format
   android-libboringssl-dev libicu-dev libsecret-1-dev libglib2.0-dev
-  nlohmann-json3-dev liburiparser-dev libcli11-dev
+  nlohmann-json3-dev liburiparser-dev libcli11-dev libavahi-client-dev avahi-daemon
   libgtest-dev libgmock-dev libbenchmark-dev
   # test peers and services: a real ADB host, a real Secret Service, network namespaces
   adb gnome-keyring dbus dbus-daemon dbus-x11 libsecret-tools iproute2 busybox-static mksh util-linux
