@@ -61,6 +61,17 @@ bool LooksLikeDefaultName(const icu::UnicodeString& name) {
   return lower.startsWith(icu::UnicodeString(u"adb-"));
 }
 
+// The user's locale; the C/POSIX locale names no language, and ICU's collation for it is
+// code-point order with capitals first, so it gets the language-neutral order instead.
+icu::Locale CollationLocale() {
+  const icu::Locale& user = icu::Locale::getDefault();
+  if (std::string_view(user.getVariant()) == "POSIX" ||
+      std::string_view(user.getLanguage()).empty()) {
+    return icu::Locale::getRoot();
+  }
+  return user;
+}
+
 }  // namespace
 
 std::string DisplayTVName(std::string_view label) {
@@ -89,8 +100,7 @@ std::string ServiceKey(std::string_view domain, std::string_view type, std::stri
 
 void SortInLocalizedOrder(std::vector<std::string>& keys) {
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::Collator> collator(
-      icu::Collator::createInstance(icu::Locale::getDefault(), status));
+  std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(CollationLocale(), status));
   if (U_SUCCESS(status) && collator) {
     collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
     collator->setStrength(icu::Collator::SECONDARY);  // case ignored, accents not
