@@ -7,10 +7,12 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang-14 libclang-rt-14-dev clang-format
   android-libboringssl-dev libicu-dev libsecret-1-dev libglib2.0-dev
-  nlohmann-json3-dev liburiparser-dev libcli11-dev libavahi-client-dev avahi-daemon
+  nlohmann-json3-dev liburiparser-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # test peers and services: a real ADB host, a real Secret Service, network namespaces
   adb gnome-keyring dbus dbus-daemon dbus-x11 libsecret-tools iproute2 busybox-static mksh util-linux
+  # DNS-SD: the simulated TV's announcements, the discovery tests' daemons and browser
+  avahi-daemon libavahi-client-dev avahi-utils
 )
 
 say() { echo "install-deps: $*"; }

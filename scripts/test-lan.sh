@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Usage: scripts/test-lan.sh [--tvs N] [--tv COMMAND]... -- COMMAND [ARGS...]
+# Usage: scripts/test-lan.sh [--tvs N] [--tv COMMAND]... [--mdns] -- COMMAND [ARGS...]
 #
 # Runs COMMAND as the phone, at 192.168.77.1, in a private test LAN made of network
 # namespaces, with N simulated TVs at 192.168.77.2 and up (N defaults to the number of --tv
@@ -8,6 +8,9 @@
 #   ZENTUTV_LAN_PHONE_NS  the phone's namespace
 #   ZENTUTV_LAN_TV_NS     the TVs' namespaces, in address order, separated by blanks
 #   ZENTUTV_LAN_TV_ADDRS  the TVs' addresses, in the same order
+# With --mdns every member (the phone and each TV) gets a private /run with its own system
+# dbus-daemon and avahi-daemon (host names zentutv-phone, zentutv-tv1, ...; IPv4 on eth0
+# only), up before the member's command starts and ended after it (scripts/lan-mdns/).
 # The LAN is a bridge in a namespace of its own with one veth pair per member. It has no
 # default route and no link to the host's interfaces, so nothing run in it reaches any
 # address outside it. Everything is removed when COMMAND ends, however it ends; the exit
@@ -17,16 +20,18 @@ set -euo pipefail
 
 tv_count=0
 tv_commands=()
+mdns=0
 while (($#)); do
   case $1 in
     --tvs) tv_count=$2; shift 2 ;;
     --tv) tv_commands+=("$2"); shift 2 ;;
+    --mdns) mdns=1; shift ;;
     --) shift; break ;;
     *) echo "test-lan: unknown option $1" >&2; exit 2 ;;
   esac
 done
 if (($# == 0)); then
-  echo "usage: $0 [--tvs N] [--tv COMMAND]... -- COMMAND [ARGS...]" >&2
+  echo "usage: $0 [--tvs N] [--tv COMMAND]... [--mdns] -- COMMAND [ARGS...]" >&2
   exit 2
 fi
 ((tv_count >= ${#tv_commands[@]})) || tv_count=${#tv_commands[@]}
@@ -85,13 +90,25 @@ for ((i = 1; i <= tv_count; i++)); do
   tv_addresses+=("$address")
 done
 
+# member HOST_NAME: sets `prefix` to the words that start a member's command, with its own
+# mDNS stack when asked for.
+prefix=()
+member() {
+  prefix=()
+  if ((mdns)); then
+    prefix=(unshare -m --propagation private "$(cd "$(dirname "$0")" && pwd)/lan-mdns/member.sh" "$1")
+  fi
+}
+
 for ((i = 0; i < ${#tv_commands[@]}; i++)); do
+  member "zentutv-tv$((i + 1))"
   ip netns exec "${tv_namespaces[$i]}" env ZENTUTV_LAN_ADDR="${tv_addresses[$i]}" \
-    sh -c "${tv_commands[$i]}" &
+    "${prefix[@]}" sh -c "${tv_commands[$i]}" &
 done
 
 status=0
+member zentutv-phone
 ip netns exec "$phone" env ZENTUTV_LAN_PHONE_NS="$phone" \
   ZENTUTV_LAN_TV_NS="${tv_namespaces[*]}" ZENTUTV_LAN_TV_ADDRS="${tv_addresses[*]}" \
-  "$@" || status=$?
+  "${prefix[@]}" "$@" || status=$?
 exit "$status"

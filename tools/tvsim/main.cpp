@@ -48,6 +48,9 @@ int Serve(const tvsim::CommandLine& line) {
     std::printf("pairing on %s:%u with code %s\n", pairing->address.c_str(), pairing->port,
                 line.simulator.wireless.pair_code.c_str());
   }
+  for (const std::string& service : simulator.announced()) {
+    std::printf("announcing %s\n", service.c_str());
+  }
   std::fflush(stdout);
   int received = 0;
   sigwait(&signals, &received);

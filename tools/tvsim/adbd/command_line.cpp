@@ -1,5 +1,7 @@
 #include "tools/tvsim/adbd/command_line.h"
 
+#include <arpa/inet.h>
+
 #include <charconv>
 #include <cstdint>
 #include <string_view>
@@ -77,6 +79,18 @@ bool ApplyWirelessSwitch(std::string_view name, std::string_view value, Wireless
   return name == "--pair-window-ms" && window.has_value();
 }
 
+// The announcement switches that take a value; false for a bad value. An instance name is
+// one DNS label (at most 63 bytes).
+bool ApplyAdvertiseSwitch(std::string_view name, std::string_view value, AdvertiseOptions* out) {
+  if (name == "--advertise-name") {
+    out->name = std::string(value);
+    return !value.empty() && value.size() <= 63;
+  }
+  in_addr parsed{};
+  out->address = std::string(value);
+  return inet_pton(AF_INET, out->address.c_str(), &parsed) == 1;
+}
+
 // The switches that take a value, applied to `line`; false for a bad value.
 bool ApplyValueSwitch(std::string_view name, std::string_view value, CommandLine* line) {
   AdbdOptions& adbd = line->simulator.adbd;
@@ -93,6 +107,10 @@ bool ApplyValueSwitch(std::string_view name, std::string_view value, CommandLine
   };
   if (name.starts_with("--tls-") || name.starts_with("--pair-")) {
     return ApplyWirelessSwitch(name, value, &line->simulator.wireless);
+  }
+  if (name.starts_with("--advertise-")) {
+    if (!line->simulator.advertise) line->simulator.advertise.emplace();
+    return ApplyAdvertiseSwitch(name, value, &*line->simulator.advertise);
   }
   if (name == "--listen") {
     const std::optional<Endpoint> endpoint = ParseListen(value);
@@ -149,11 +167,14 @@ bool ApplyValueSwitch(std::string_view name, std::string_view value, CommandLine
 }
 
 bool IsValueSwitch(std::string_view name) {
-  for (std::string_view known :
-       {"--listen",      "--state",      "--approve",      "--version",   "--max-payload",
-        "--close-after", "--bad-magic",  "--bad-checksum", "--oversize",  "--late-clse",
-        "--delay",       "--stall-for",  "--refuse",       "--flood",     "--stall-after",
-        "--sync-fail",   "--tls-listen", "--pair-listen",  "--pair-code", "--pair-window-ms"}) {
+  for (std::string_view known : {"--listen",           "--state",          "--approve",
+                                 "--version",          "--max-payload",    "--close-after",
+                                 "--bad-magic",        "--bad-checksum",   "--oversize",
+                                 "--late-clse",        "--delay",          "--stall-for",
+                                 "--refuse",           "--flood",          "--stall-after",
+                                 "--sync-fail",        "--tls-listen",     "--pair-listen",
+                                 "--pair-code",        "--pair-window-ms", "--advertise-name",
+                                 "--advertise-address"}) {
     if (name == known) return true;
   }
   return false;
@@ -163,6 +184,8 @@ bool ApplyFlag(std::string_view name, CommandLine* line) {
   WirelessOptions& wireless = line->simulator.wireless;
   if (name == "-v") {
     line->simulator.verbose = true;
+  } else if (name == "--advertise") {
+    if (!line->simulator.advertise) line->simulator.advertise.emplace();
   } else if (name == "--no-auth") {
     line->simulator.adbd.require_auth = false;
   } else if (name == "--never-answer") {
@@ -195,6 +218,7 @@ std::optional<CommandLine> ParseCommandLine(std::span<char* const> args, std::st
   CommandLine line;
   AndroidArgs android;
   bool listen_given = false;
+  bool advertise_given = false;
   for (size_t index = 1; index < args.size(); ++index) {
     switch (ParseAndroidArg(args, &index, &android, error)) {
       case ArgResult::kTaken:
@@ -207,6 +231,7 @@ std::optional<CommandLine> ParseCommandLine(std::span<char* const> args, std::st
     }
     ArgReader reader(args, &index);
     listen_given = listen_given || reader.name() == "--listen";
+    advertise_given = advertise_given || reader.name() == "--advertise";
     if (IsValueSwitch(reader.name())) {
       const std::optional<std::string_view> value = reader.Value();
       if (!value || !ApplyValueSwitch(reader.name(), *value, &line)) {
@@ -217,6 +242,10 @@ std::optional<CommandLine> ParseCommandLine(std::span<char* const> args, std::st
       *error = "unknown switch " + std::string(args[index]);
       return std::nullopt;
     }
+  }
+  if (line.simulator.advertise && !advertise_given) {
+    *error = "--advertise-name and --advertise-address need --advertise";
+    return std::nullopt;
   }
   line.simulator.android = android.options;
   line.simulator.seed = android.seed;
@@ -253,6 +282,14 @@ std::string Usage() {
          "  --pair-listen ADDR:PORT the pairing port; needs --pair-code\n"
          "  --pair-code CODE        the six-digit pairing code\n"
          "  --pair-window-ms MS     how long the pairing port takes connections (120000)\n"
+         "announcements (DNS-SD through the avahi-daemon on the system bus):\n"
+         "  --advertise             announce the ADB port as \"_adb._tcp\" (\"adb-\" and the\n"
+         "                          serial), the wireless ports as \"_adb-tls-connect._tcp\"\n"
+         "                          and, while pairing is open, \"_adb-tls-pairing._tcp\"\n"
+         "                          (the TV's GUID); exit 1 when no daemon answers in 5 s\n"
+         "  --advertise-name NAME   announce every service under NAME instead\n"
+         "  --advertise-address ADDR  announce under a host name of the TV's own whose only\n"
+         "                          address is ADDR (nothing is sent there)\n"
          "faults:\n"
          "  --never-answer          accept connections but never send anything\n"
          "  --close-after N         close the connection after sending N messages\n"

@@ -2,6 +2,8 @@
 
 #include <sys/eventfd.h>
 
+#include <cctype>
+
 #include "tools/tvsim/adbd/connection.h"
 #include "tools/tvsim/adbd/transport.h"
 
@@ -23,6 +25,10 @@ std::optional<Endpoint> Simulator::tls_endpoint() const {
 std::optional<Endpoint> Simulator::pair_endpoint() const {
   if (!pair_listener_) return std::nullopt;
   return Endpoint{pair_listener_->address(), pair_listener_->port()};
+}
+
+std::vector<std::string> Simulator::announced() const {
+  return announcer_ ? announcer_->Published() : std::vector<std::string>();
 }
 
 std::optional<Endpoint> Simulator::Start(const SimulatorOptions& options, std::string* error) {
@@ -49,13 +55,52 @@ std::optional<Endpoint> Simulator::Start(const SimulatorOptions& options, std::s
     Accept(std::move(socket), std::move(peer));
   });
   StartWireless();
+  if (!StartAnnouncer(error)) {
+    Stop();
+    return std::nullopt;
+  }
   return Endpoint{listener_->address(), listener_->port()};
+}
+
+// Android's names: "adb-SERIAL" for the legacy port, the GUID for both wireless ports.
+bool Simulator::StartAnnouncer(std::string* error) {
+  if (!options_.advertise) return true;
+  const AdvertiseOptions& advertise = *options_.advertise;
+  const std::string serial = device_->tv().Property("ro.serialno");
+  auto named = [&advertise](const std::string& android_name) {
+    return advertise.name.empty() ? android_name : advertise.name;
+  };
+  std::vector<Announcement> services;
+  services.push_back({"_adb._tcp", named("adb-" + serial), listener_->port(), {}, std::nullopt});
+  if (tls_listener_) {
+    services.push_back({"_adb-tls-connect._tcp",
+                        named(wireless_->guid()),
+                        tls_listener_->port(),
+                        {"v=1"},
+                        std::nullopt});
+  }
+  if (pair_listener_) {
+    services.push_back({"_adb-tls-pairing._tcp",
+                        named(wireless_->guid()),
+                        pair_listener_->port(),
+                        {},
+                        wireless_->pairing_until()});
+  }
+  std::optional<AnnouncedHost> host;
+  if (!advertise.address.empty()) {
+    std::string label = serial;  // "tvsim34..." differs from every daemon's host name
+    for (char& c : label) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    host = AnnouncedHost{label + ".local", advertise.address};
+  }
+  announcer_ = Announcer::Start(std::move(services), std::move(host), advertise.daemon_wait, error);
+  return announcer_ != nullptr;
 }
 
 bool Simulator::OpenWireless(std::string* error) {
   const WirelessOptions& wireless = options_.wireless;
   if (!wireless.tls_listen && !wireless.pair_listen) return true;
-  wireless_ = WirelessDebugging::Open(options_.state_dir, wireless, *log_, error);
+  wireless_ = WirelessDebugging::Open(options_.state_dir, device_->tv().Property("ro.serialno"),
+                                      wireless, *log_, error);
   if (!wireless_) return false;
   if (wireless.tls_listen) {
     tls_listener_ = Listener::Open(wireless.tls_listen->address, wireless.tls_listen->port, error);
@@ -124,6 +169,7 @@ void Simulator::JoinFinishedLocked() {
 
 void Simulator::Stop() {
   if (!listener_) return;
+  announcer_.reset();  // withdrawn while the ports still answer
   eventfd_write(stop_fd_.get(), 1);
   listener_->Join();
   if (tls_listener_) tls_listener_->Join();

@@ -9,8 +9,11 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/unique_fd.h"
+#include "tools/tvsim/adbd/advertise_options.h"
+#include "tools/tvsim/adbd/announcer.h"
 #include "tools/tvsim/adbd/authorized_keys.h"
 #include "tools/tvsim/adbd/device.h"
 #include "tools/tvsim/adbd/endpoint.h"
@@ -33,13 +36,15 @@ struct SimulatorOptions {
   AdbdOptions adbd;
   WirelessOptions wireless;  // the TLS connect port and the pairing port, when asked for
   bool verbose = false;      // every wire log entry also goes to stderr
+  std::optional<AdvertiseOptions> advertise;  // announce the ports by DNS-SD
 };
 
 // A simulated Android TV serving ADB on one TCP port, and on request the wireless-debugging
 // connect and pairing ports. Start and Stop run on the controlling thread. While it runs, one
 // thread per port accepts connections, each connection has a thread of its own (see
 // Connection), and a delayed owner approval runs on the owner thread (OwnerPrompt).
-// `connections_mutex_` guards the connection threads; the wire log locks for itself.
+// `connections_mutex_` guards the connection threads; the wire log locks for itself. The
+// announcements run on Avahi's thread (Announcer).
 class Simulator {
  public:
   Simulator() = default;
@@ -62,6 +67,8 @@ class Simulator {
   // Where the wireless ports listen, while they do; none when not asked for.
   std::optional<Endpoint> tls_endpoint() const;
   std::optional<Endpoint> pair_endpoint() const;
+  // "TYPE NAME PORT" per service announced now; empty when not advertising.
+  std::vector<std::string> announced() const;
 
  private:
   struct ConnectionThread {
@@ -74,6 +81,7 @@ class Simulator {
   template <typename Serve>
   void Spawn(Serve serve);
   bool OpenWireless(std::string* error);
+  bool StartAnnouncer(std::string* error);
   void StartWireless();
   ConnectionContext Context();
   void JoinFinishedLocked();
@@ -87,6 +95,7 @@ class Simulator {
   std::unique_ptr<WirelessDebugging> wireless_;
   std::unique_ptr<Listener> tls_listener_;
   std::unique_ptr<Listener> pair_listener_;
+  std::unique_ptr<Announcer> announcer_;
   zentutv::UniqueFd stop_fd_;
   std::atomic<uint32_t> next_remote_id_{1001};
   std::atomic<int> connection_count_{0};

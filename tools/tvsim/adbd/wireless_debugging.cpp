@@ -30,6 +30,7 @@ bool AuthorizeAll(const std::vector<std::string>& texts, AuthorizedKeys& keys, s
 }  // namespace
 
 std::unique_ptr<WirelessDebugging> WirelessDebugging::Open(const std::filesystem::path& state_dir,
+                                                           const std::string& serial,
                                                            const WirelessOptions& options,
                                                            WireLog& log, std::string* error) {
   if (options.pair_listen && !IsPairingCode(options.pair_code)) {
@@ -42,7 +43,7 @@ std::unique_ptr<WirelessDebugging> WirelessDebugging::Open(const std::filesystem
   bssl::UniquePtr<SSL_CTX> tls = MakeTlsServerContext(*identity, error);
   bssl::UniquePtr<SSL_CTX> connect_tls = MakeTlsServerContext(
       *identity, error, options.tls12_connect ? TLS1_2_VERSION : TLS1_3_VERSION);
-  std::optional<std::string> guid = LoadOrCreateDeviceGuid(state_dir, error);
+  std::optional<std::string> guid = LoadOrCreateDeviceGuid(state_dir, serial, error);
   if (!tls || !connect_tls || !guid) return nullptr;
   std::unique_ptr<WirelessDebugging> wireless(
       new WirelessDebugging(options, log, std::move(*identity), std::move(tls),

@@ -22,9 +22,11 @@ namespace tvsim {
 // member is immutable or locks for itself.
 class WirelessDebugging {
  public:
-  // Loads (or makes) the TLS identity and GUID in `state_dir` and authorizes the option's
-  // keys. None with `error`, also for a pairing code that is not six digits.
+  // Loads (or makes, from the TV's `serial`) the TLS identity and GUID in `state_dir` and
+  // authorizes the option's keys. None with `error`, also for a pairing code that is not six
+  // digits.
   static std::unique_ptr<WirelessDebugging> Open(const std::filesystem::path& state_dir,
+                                                 const std::string& serial,
                                                  const WirelessOptions& options, WireLog& log,
                                                  std::string* error);
   static std::filesystem::path KeysFile(const std::filesystem::path& state_dir) {
@@ -36,6 +38,10 @@ class WirelessDebugging {
                     const std::string& peer);
   // A connection to the pairing port, on the calling thread; closed at once after the window.
   void ServePairing(zentutv::UniqueFd socket, int number, const std::string& peer, int stop_fd);
+
+  const std::string& guid() const { return guid_; }
+  // When the pairing port stops taking connections.
+  std::chrono::steady_clock::time_point pairing_until() const { return pairing_until_; }
 
  private:
   WirelessDebugging(const WirelessOptions& options, WireLog& log, TlsIdentity identity,

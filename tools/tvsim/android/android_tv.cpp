@@ -121,6 +121,15 @@ std::string AndroidTV::DeviceBanner() const {
          ";ro.product.device=" + property("ro.product.device") + ";";
 }
 
+std::string AndroidTV::Property(const std::string& key) const {
+  std::string error;
+  auto lock = ModelLock::Take(root_, false, &error);
+  auto model = lock ? LoadModel(root_, &error) : std::nullopt;
+  if (!model) return {};
+  auto it = model->properties.find(key);
+  return it == model->properties.end() ? std::string() : it->second;
+}
+
 std::optional<fs::path> AndroidTV::HostPath(const std::string& tv_path) const {
   return ResolveInRoot(root_, tv_path);
 }

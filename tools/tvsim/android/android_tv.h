@@ -89,6 +89,8 @@ class AndroidTV {
   // The "CNXN" banner payload: "device::ro.product.name=...;ro.product.model=...;
   // ro.product.device=...;" with no "features=" part (the ADB side adds one if it wants).
   std::string DeviceBanner() const;
+  // A system property ("ro.serialno", ...); empty when unset or the state cannot be read.
+  std::string Property(const std::string& key) const;
   // Maps an absolute path as the TV names it to the host path under root(), resolved as the
   // TV's shell would: ".." at the top stays at the top and symbolic links are followed, an
   // absolute target starting again at the TV's root. None for a relative path or a loop.

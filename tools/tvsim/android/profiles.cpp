@@ -1,5 +1,10 @@
 #include "tools/tvsim/android/profiles.h"
 
+#include <array>
+#include <cstdint>
+
+#include "platform/bytes.h"
+#include "platform/random.h"
 #include "tools/tvsim/android/android_tv.h"
 #include "tools/tvsim/android/component.h"
 
@@ -128,6 +133,16 @@ void RestrictDevicePolicy(Model* model) {
   policy.user_restrictions = {"no_config_accessibility"};
 }
 
+// Each new TV gets a serial of its own, so two TVs of one profile announce distinct names.
+// Upper-case letters and digits only, as Android serials are; the API level stays readable.
+std::string NewSerial(int api) {
+  std::array<uint8_t, 4> id{};
+  std::string serial = "TVSIM" + std::to_string(api);
+  if (!zentutv::RandomBytes(id)) return serial + "00000000";
+  for (char c : zentutv::HexEncode(id)) serial += static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c);
+  return serial;
+}
+
 Model BuildModel(const Profile& profile, const AndroidOptions& options) {
   Model model;
   model.api_level = profile.api;
@@ -138,7 +153,7 @@ Model BuildModel(const Profile& profile, const AndroidOptions& options) {
                       {"ro.product.name", "simtv_a" + std::to_string(profile.api)},
                       {"ro.product.device", "simtv"},
                       {"ro.build.characteristics", "tv"},
-                      {"ro.serialno", "TVSIM00" + std::to_string(profile.api)}};
+                      {"ro.serialno", NewSerial(profile.api)}};
   SetABIs(profile.api, &model);
   model.mem_total_kb = profile.mem_total_kb;
   // sha256sum arrived with toybox's digest commands in Android 8.
