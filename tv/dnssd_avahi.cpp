@@ -152,6 +152,12 @@ class AvahiCore {
     PollLock lock(poll_);
     FreeBrowseLocked(id);
     FreeResolveLocked(id);
+    // An idle client is let go: it could only report a lost daemon to nobody, perhaps after the
+    // main queue is gone. The next operation connects again.
+    if (browses_.empty() && resolves_.empty() && client_ != nullptr) {
+      avahi_client_free(client_);
+      client_ = nullptr;
+    }
   }
 
  private:
