@@ -10,6 +10,7 @@
 #include "cli/catalog_command.h"
 #include "cli/command.h"
 #include "cli/connect_command.h"
+#include "cli/discover_command.h"
 #include "cli/download_command.h"
 #include "cli/exit_status.h"
 #include "cli/help_command.h"
@@ -72,10 +73,10 @@ int RunCommandLine(int argc, char** argv) {
   root.set_version_flag("--version", std::string(kName) + " " + ZENTUTV_VERSION);
   root.require_subcommand(1);
   const std::vector<Command> commands = {
-      AddKeyCommand(root),      AddConnectCommand(root),  AddPairCommand(root),
-      AddLinkCommand(root),     AddReleasesCommand(root), AddAPKCommand(root),
-      AddCatalogCommand(root),  AddDownloadCommand(root), AddPushCommand(root),
-      AddPackagesCommand(root), AddHelpCommand(root)};
+      AddKeyCommand(root),  AddConnectCommand(root),  AddDiscoverCommand(root),
+      AddPairCommand(root), AddLinkCommand(root),     AddReleasesCommand(root),
+      AddAPKCommand(root),  AddCatalogCommand(root),  AddDownloadCommand(root),
+      AddPushCommand(root), AddPackagesCommand(root), AddHelpCommand(root)};
   int status = kExitUsage;
   if (!Parse(root, argc, argv, &status)) return status;
   for (const Command& command : commands) {
