@@ -186,13 +186,17 @@ GTlsCertificate* LoadExtraCA(const NetworkSetting& setting) {
 // The session for one call: no cookie jar, cache or auth feature is added, and the content
 // decoder is removed so the body counted is the body announced.
 SoupSession* NewSession(const NetworkSetting& setting, const std::string& host) {
-  SoupSession* session = soup_session_new_with_options("timeout", 0u, "idle-timeout", 0u, nullptr);
+  GObjectPtr<GSocketConnectable> remote;
+  if (const HostMapping* mapping = FindHostMapping(setting, host)) {
+    remote.reset(NewMappedAddress(host, mapping->address, mapping->port));
+  }
+  // The remote connectable can only be given at construction.
+  SoupSession* session =
+      remote ? soup_session_new_with_options("timeout", 0u, "idle-timeout", 0u,
+                                             "remote-connectable", remote.get(), nullptr)
+             : soup_session_new_with_options("timeout", 0u, "idle-timeout", 0u, nullptr);
   soup_session_remove_feature_by_type(session, SOUP_TYPE_CONTENT_DECODER);
   soup_session_remove_feature_by_type(session, SOUP_TYPE_CONTENT_SNIFFER);
-  if (const HostMapping* mapping = FindHostMapping(setting, host)) {
-    GObjectPtr<GSocketConnectable> remote(NewMappedAddress(host, mapping->address, mapping->port));
-    if (remote) g_object_set(session, "remote-connectable", remote.get(), nullptr);
-  }
   return session;
 }
 

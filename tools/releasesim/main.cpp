@@ -150,7 +150,11 @@ int main(int argc, char** argv) {
     g_error_free(error);
     return 1;
   }
-  std::printf("listening on %s\n", listen.c_str());
+  // The real port (for --listen ADDR:0), so a test can start several servers without a race.
+  GSList* uris = soup_server_get_uris(server);
+  const int port = uris != nullptr ? g_uri_get_port(static_cast<GUri*>(uris->data)) : -1;
+  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+  std::printf("listening on port %d\n", port);
   std::fflush(stdout);
 
   loop = g_main_loop_new(nullptr, FALSE);
