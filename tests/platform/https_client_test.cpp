@@ -40,8 +40,10 @@ class HttpsClientTest : public testing::Test {
     TestCA ca(d, "ZentuTV Test CA");
     TestCA other(d, "Other CA");
     ASSERT_TRUE(ca.ok() && other.ok()) << "openssl could not make the test CAs";
-    official_ = ca.Issue("official", {kHost, "github.com", "raw.githubusercontent.com",
-                                      "objects.githubusercontent.com", "elsewhere.example"});
+    official_ =
+        ca.Issue("official",
+                 {kHost, "github.com", "raw.githubusercontent.com", "objects.githubusercontent.com",
+                  "release-assets.githubusercontent.com", "api.github.com", "elsewhere.example"});
     wrong_name_ = ca.Issue("wrong-name", {"not-zentutv.example"});
     other_ca_ = other.Issue("other", {kHost});
     ca_pem_ = new std::string(ReadAll(ca.cert()));
@@ -51,6 +53,7 @@ class HttpsClientTest : public testing::Test {
     for (int i = 0; i < 3000; ++i) big += "line " + std::to_string(i) + "\n";
     body_ = new std::string(big);
     std::ofstream(d / "root" / kHost / "updates" / "independent.json") << big;
+    std::ofstream(d / "secret.txt") << "outside the served folder\n";
   }
   static void TearDownTestSuite() {
     delete dir_;
@@ -260,6 +263,29 @@ TEST_F(HttpsClientTest, TrustComesOnlyFromTheSettingAndTheURLHost) {
     const Got got = Get(URL(), Setting(server->port(), c.trust));
     EXPECT_EQ(got.result.failure, c.failure)
         << HttpsFailureName(got.result.failure) << ": " << got.result.detail;
+  }
+}
+
+TEST_F(HttpsClientTest, TheServerServesOnlyFilesUnderItsRoot) {
+  auto server = Serve();
+  struct Case {
+    std::string path;
+    bool served;
+  };
+  const Case cases[] = {
+      {"/updates/missing.json", false},           {"/updates/%2e%2e/%2e%2e/secret.txt", false},
+      {"/updates/..%2f..%2fsecret.txt", false},   {"/updates/", false},
+      {std::string(":443") + kCatalogPath, true},  // the port is not part of the folder name
+  };
+  for (const Case& c : cases) {
+    const Got got = Get(std::string("https://") + kHost + c.path, Setting(server->port()));
+    ASSERT_TRUE(got.result.head) << c.path << ": " << got.result.detail;
+    EXPECT_EQ(got.result.head->status == 200, c.served)
+        << c.path << ": " << got.result.head->status;
+    if (!c.served) {
+      EXPECT_GE(got.result.head->status, 400) << c.path;
+    }
+    EXPECT_EQ(got.body.find("outside"), std::string::npos) << c.path;
   }
 }
 
