@@ -15,6 +15,7 @@
 #include "cli/link_command.h"
 #include "cli/pair_command.h"
 #include "cli/releases_command.h"
+#include "cli/update_check_command.h"
 
 namespace zentutv {
 namespace {
@@ -67,9 +68,10 @@ int RunCommandLine(int argc, char** argv) {
   CLI::App root("ZentuTV Assistant: set up an Android TV over ADB", kName);
   root.set_version_flag("--version", std::string(kName) + " " + ZENTUTV_VERSION);
   root.require_subcommand(1);
-  const std::vector<Command> commands = {
-      AddKeyCommand(root),      AddConnectCommand(root), AddPairCommand(root), AddLinkCommand(root),
-      AddReleasesCommand(root), AddAPKCommand(root),     AddHelpCommand(root)};
+  const std::vector<Command> commands = {AddKeyCommand(root),         AddConnectCommand(root),
+                                         AddPairCommand(root),        AddLinkCommand(root),
+                                         AddReleasesCommand(root),    AddAPKCommand(root),
+                                         AddUpdateCheckCommand(root), AddHelpCommand(root)};
   int status = kExitUsage;
   if (!Parse(root, argc, argv, &status)) return status;
   for (const Command& command : commands) {
