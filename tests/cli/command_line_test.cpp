@@ -53,6 +53,8 @@ TEST_F(CommandLine, HelpAndVersionGoToStdoutAndSucceed) {
       {{"connect", "--help"}, {"zentutv connect", "HOST:PORT", "--json"}},
       {{"releases", "--help"}, {"zentutv releases", "--json"}},
       {{"apk", "--help"}, {"zentutv apk", "FILE", "--offline", "--json"}},
+      {{"--help"}, {"update-check"}},
+      {{"help", "update-check"}, {"zentutv update-check", "--json", "--resolve", "--cacert"}},
       {{"pair", "--help"}, {"zentutv pair", "HOST:PAIRPORT", "--connect"}},
       {{"link", "save", "--help"}, {"zentutv link save", "TEXT"}},
       {{"--version"}, {std::string("zentutv ") + ZENTUTV_VERSION + "\n"}},
@@ -97,6 +99,8 @@ TEST_F(CommandLine, UsageErrorsNameTheProblemAndWhereHelpIs) {
       {{"link", "open"}, "see zentutv link --help"},
       {{"link", "parse"}, "see zentutv link parse --help"},
       {{"link", "show", "x"}, "see zentutv link show --help"},
+      {{"update-check", "x"}, "see zentutv update-check --help"},
+      {{"update-check", "--resolve", "api.github.com"}, "see zentutv update-check --help"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
