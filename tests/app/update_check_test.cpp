@@ -161,5 +161,22 @@ TEST(UpdateCheck, AStalledAnswerEndsTheCheckAtTheIdleLimit) {
   EXPECT_LE(seconds, kUpdateIdleSeconds + 5) << "the stall outlived the idle limit";
 }
 
+TEST(UpdateCheck, ADripThatNeverStallsStillEndsTheCheckByTheWholeLimit) {
+  ReleaseSite site;
+  site.Serve(kListKey, PaddedTo(ReleaseList(), 64 * 1024));
+  // 64 KiB at 500 bytes a second would take over two minutes, with no pause near 15 s.
+  ASSERT_TRUE(site.Start({"--rate", std::string(kListKey) + "=500"}));
+  const auto started = std::chrono::steady_clock::now();
+  const ReleaseListAnswer answer = FetchReleaseList();
+  const auto seconds = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now() - started)
+                           .count() /
+                       1000.0;
+  EXPECT_FALSE(answer.body);
+  EXPECT_GT(answer.received, 0) << "the drip was being read";
+  EXPECT_GE(seconds, kUpdateWholeSeconds - 1) << "given up before the whole limit";
+  EXPECT_LE(seconds, kUpdateWholeSeconds + 5) << "the check outlived the whole limit";
+}
+
 }  // namespace
 }  // namespace zentutv
