@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
 
@@ -45,9 +46,11 @@ class HttpsClientTest : public testing::Test {
                  {kHost, "github.com", "raw.githubusercontent.com", "objects.githubusercontent.com",
                   "release-assets.githubusercontent.com", "api.github.com", "elsewhere.example"});
     wrong_name_ = ca.Issue("wrong-name", {"not-zentutv.example"});
+    address_only_ = ca.Issue("address-only", {"mapped.invalid", "IP:127.0.0.1"});
     other_ca_ = other.Issue("other", {kHost});
     ca_pem_ = new std::string(ReadAll(ca.cert()));
-    ASSERT_FALSE(official_.first.empty() || wrong_name_.first.empty() || other_ca_.first.empty());
+    ASSERT_FALSE(official_.first.empty() || wrong_name_.first.empty() ||
+                 address_only_.first.empty() || other_ca_.first.empty());
     fs::create_directories(d / "root" / kHost / "updates");
     std::string big;
     for (int i = 0; i < 3000; ++i) big += "line " + std::to_string(i) + "\n";
@@ -129,7 +132,7 @@ class HttpsClientTest : public testing::Test {
   static inline TempDir* dir_ = nullptr;
   static inline std::string* ca_pem_ = nullptr;
   static inline std::string* body_ = nullptr;
-  static inline std::pair<fs::path, fs::path> official_, wrong_name_, other_ca_;
+  static inline std::pair<fs::path, fs::path> official_, wrong_name_, address_only_, other_ca_;
 };
 
 TEST_F(HttpsClientTest, DeliversStatusLengthAndFinalURLBeforeTheWholeBody) {
@@ -142,10 +145,15 @@ TEST_F(HttpsClientTest, DeliversStatusLengthAndFinalURLBeforeTheWholeBody) {
   EXPECT_EQ(got.result.head->final_url, URL() + "?ignored=1");
   EXPECT_TRUE(got.head_before_body);
   EXPECT_EQ(got.body, *body_) << "the body must arrive whole, in order";
-  const std::string log = ReadAll(log_path());
-  EXPECT_NE(log.find("\"user_agent\":\"ZentuTV-iOS-Assistant\""), std::string::npos)
-      << "the custom header must reach the server; log: " << log;
-  EXPECT_NE(log.find("\"query\":\"ignored=1\""), std::string::npos) << log;
+  const nlohmann::json line = nlohmann::json::parse(ReadAll(log_path()), nullptr, false);
+  ASSERT_TRUE(line.is_object()) << "one JSON line per request";
+  EXPECT_EQ(line.value("user_agent", ""), "ZentuTV-iOS-Assistant")
+      << "the custom header must reach the server";
+  EXPECT_EQ(line.value("host", ""), kHost);
+  EXPECT_EQ(line.value("path", ""), kCatalogPath);
+  EXPECT_EQ(line.value("query", ""), "ignored=1");
+  EXPECT_EQ(line.value("status", 0), 200);
+  EXPECT_TRUE(line.contains("accept"));
 }
 
 TEST_F(HttpsClientTest, ARedirectIsReturnedNotFollowed) {
@@ -232,6 +240,21 @@ TEST_F(HttpsClientTest, TheWholeLimitHoldsWhileTLSHangs) {
   EXPECT_LT(got.seconds, 4.0) << "the call must return near its 1.5 s whole limit";
 }
 
+// Catalogs are read on two workers at once: a stalled source must not hold the other back.
+TEST_F(HttpsClientTest, TransfersOnTwoThreadsShareNothing) {
+  auto stalled = Serve({"--stall", std::string(kHost) + kCatalogPath + "=8000"});
+  auto good = Serve();
+  Got slow;
+  std::thread worker([&] { slow = Get(URL(), Setting(stalled->port()), 3s, 20s); });
+  std::this_thread::sleep_for(200ms);
+  const Got fast = Get(URL(), Setting(good->port()));
+  worker.join();
+  EXPECT_TRUE(fast.result.ok()) << fast.result.detail;
+  EXPECT_EQ(fast.body, *body_);
+  EXPECT_LT(fast.seconds, 2.5) << "the good transfer waited for the stalled one";
+  EXPECT_EQ(slow.result.failure, HttpsFailure::kIdleTimeout) << slow.result.detail;
+}
+
 TEST_F(HttpsClientTest, CancelFromAnotherThreadEndsTheTransfer) {
   auto server = Serve({"--endless", std::string(kHost) + kCatalogPath});
   HttpsCancel cancel;
@@ -256,6 +279,7 @@ TEST_F(HttpsClientTest, TrustComesOnlyFromTheSettingAndTheURLHost) {
       {"test CA not in the setting", &official_, false, HttpsFailure::kTLS},
       {"certificate not naming the host", &wrong_name_, true, HttpsFailure::kTLS},
       {"certificate from another CA", &other_ca_, true, HttpsFailure::kTLS},
+      {"certificate naming only the mapped address", &address_only_, true, HttpsFailure::kTLS},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,7 +31,10 @@ class ReleaseServer {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    char* env[] = {nullptr};
+    // Nothing of the test's environment but the sanitizer's options.
+    std::string asan = "ASAN_OPTIONS=";
+    if (const char* options = getenv("ASAN_OPTIONS")) asan += options;
+    char* env[] = {asan.data(), nullptr};
     if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), env) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     // Wait up to 10 s for "listening on port N".

@@ -205,6 +205,7 @@ void Serve(SoupServerMessage* message, const ServerConfig& config, bool after_st
   const std::optional<std::string> relative = RelativePath(host, path);
   std::optional<std::string> body;
   if (relative) body = ReadFile(config.root + "/" + *relative);
+  if (!body && fault != nullptr && fault->endless) body = std::string();
   if (!body) {
     soup_server_message_set_status(message, SOUP_STATUS_NOT_FOUND, nullptr);
     return Log(config, message, host, SOUP_STATUS_NOT_FOUND);
