@@ -1,5 +1,6 @@
 // `zentutv update-check` against zentutv-releasesim, as a user with a fresh home runs it.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
@@ -9,6 +10,14 @@
 
 namespace zentutv {
 namespace {
+
+// A fresh home; the sanitizer's options, when set, reach the program too.
+std::vector<std::string> Environment(const fs::path& home) {
+  std::vector<std::string> env = HomeEnvironment(home);
+  if (const char* options = getenv("ASAN_OPTIONS"))
+    env.push_back(std::string("ASAN_OPTIONS=") + options);
+  return env;
+}
 
 constexpr char kNotAnswered[] = "暂时无法查询正式版本，可以稍后重试或打开 GitHub 发布页。";
 const std::string kDownloadURL =
@@ -21,7 +30,7 @@ class UpdateCheckCommand : public testing::Test {
   ProcessResult Run(const ReleaseSite& site, std::vector<std::string> args,
                     bool by_environment = false) {
     std::vector<std::string> argv = {ZENTUTV_CLI_PATH, "update-check"};
-    std::vector<std::string> env = HomeEnvironment(home_.path());
+    std::vector<std::string> env = Environment(home_.path());
     std::string resolve;
     for (const std::string& entry : site.Resolve()) {
       if (by_environment) {
@@ -114,7 +123,7 @@ TEST_F(UpdateCheckCommand, AnUnansweredCheckFailsWithItsText) {
   ASSERT_EQ(Run(good, {}).exit_status, 0) << "the list is fine when the CA is given";
   ProcessResult untrusted =
       RunProcess({ZENTUTV_CLI_PATH, "update-check", "--resolve", good.Resolve().front()},
-                 HomeEnvironment(home_.path()), scratch_.path());
+                 Environment(home_.path()), scratch_.path());
   EXPECT_EQ(untrusted.exit_status, 1);
   EXPECT_EQ(untrusted.out,
             std::string("当前 iOS 版本 ") + ZENTUTV_VERSION + "\n" + kNotAnswered + "\n");
@@ -131,7 +140,7 @@ TEST_F(UpdateCheckCommand, UsageErrorsExitTwoWithNothingOnStdout) {
   for (const std::vector<std::string>& args : cases) {
     std::vector<std::string> argv = {ZENTUTV_CLI_PATH, "update-check"};
     argv.insert(argv.end(), args.begin(), args.end());
-    ProcessResult result = RunProcess(argv, HomeEnvironment(home_.path()), scratch_.path());
+    ProcessResult result = RunProcess(argv, Environment(home_.path()), scratch_.path());
     EXPECT_EQ(result.exit_status, 2) << args.front();
     EXPECT_EQ(result.out, "") << args.front();
   }
