@@ -120,7 +120,8 @@ TEST_F(UpdateCheckCommand, AnUnansweredCheckFailsWithItsText) {
   ReleaseSite good;
   good.Serve(kListKey, ReleaseList());
   ASSERT_TRUE(good.Start({}));
-  ASSERT_EQ(Run(good, {}).exit_status, 0) << "the list is fine when the CA is given";
+  const ProcessResult trusted = Run(good, {});
+  ASSERT_EQ(trusted.exit_status, 0) << "the list is fine when the CA is given: " << trusted.err;
   ProcessResult untrusted =
       RunProcess({ZENTUTV_CLI_PATH, "update-check", "--resolve", good.Resolve().front()},
                  Environment(home_.path()), scratch_.path());
