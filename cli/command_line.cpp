@@ -20,6 +20,7 @@
 #include "cli/pair_command.h"
 #include "cli/push_command.h"
 #include "cli/releases_command.h"
+#include "cli/update_check_command.h"
 
 namespace zentutv {
 namespace {
@@ -76,7 +77,8 @@ int RunCommandLine(int argc, char** argv) {
       AddKeyCommand(root),  AddConnectCommand(root),  AddDiscoverCommand(root),
       AddPairCommand(root), AddLinkCommand(root),     AddReleasesCommand(root),
       AddAPKCommand(root),  AddCatalogCommand(root),  AddDownloadCommand(root),
-      AddPushCommand(root), AddPackagesCommand(root), AddHelpCommand(root)};
+      AddPushCommand(root), AddPackagesCommand(root), AddUpdateCheckCommand(root),
+      AddHelpCommand(root)};
   int status = kExitUsage;
   if (!Parse(root, argc, argv, &status)) return status;
   for (const Command& command : commands) {

@@ -58,6 +58,8 @@ TEST_F(CommandLine, HelpAndVersionGoToStdoutAndSucceed) {
       {{"catalog", "--help"}, {"zentutv catalog", "--json", "--resolve", "--cacert"}},
       {{"download", "--help"}, {"zentutv download", "EDITION", "FILE", "--resolve"}},
       {{"packages", "--help"}, {"zentutv packages", "HOST:PORT", "--json"}},
+      {{"--help"}, {"update-check"}},
+      {{"help", "update-check"}, {"zentutv update-check", "--json", "--resolve", "--cacert"}},
       {{"pair", "--help"}, {"zentutv pair", "HOST:PAIRPORT", "--connect"}},
       {{"link", "save", "--help"}, {"zentutv link save", "TEXT"}},
       {{"--version"}, {std::string("zentutv ") + ZENTUTV_VERSION + "\n"}},
@@ -104,6 +106,8 @@ TEST_F(CommandLine, UsageErrorsNameTheProblemAndWhereHelpIs) {
       {{"link", "open"}, "see zentutv link --help"},
       {{"link", "parse"}, "see zentutv link parse --help"},
       {{"link", "show", "x"}, "see zentutv link show --help"},
+      {{"update-check", "x"}, "see zentutv update-check --help"},
+      {{"update-check", "--resolve", "api.github.com"}, "see zentutv update-check --help"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
