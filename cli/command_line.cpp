@@ -16,6 +16,7 @@
 #include "cli/pair_command.h"
 #include "cli/push_command.h"
 #include "cli/releases_command.h"
+#include "cli/state_command.h"
 
 namespace zentutv {
 namespace {
@@ -68,10 +69,10 @@ int RunCommandLine(int argc, char** argv) {
   CLI::App root("ZentuTV Assistant: set up an Android TV over ADB", kName);
   root.set_version_flag("--version", std::string(kName) + " " + ZENTUTV_VERSION);
   root.require_subcommand(1);
-  const std::vector<Command> commands = {AddKeyCommand(root),      AddConnectCommand(root),
-                                         AddPairCommand(root),     AddLinkCommand(root),
-                                         AddReleasesCommand(root), AddAPKCommand(root),
-                                         AddPushCommand(root),     AddHelpCommand(root)};
+  const std::vector<Command> commands = {
+      AddKeyCommand(root),  AddConnectCommand(root),  AddPairCommand(root),
+      AddLinkCommand(root), AddReleasesCommand(root), AddAPKCommand(root),
+      AddPushCommand(root), AddStateCommand(root),    AddHelpCommand(root)};
   int status = kExitUsage;
   if (!Parse(root, argc, argv, &status)) return status;
   for (const Command& command : commands) {
