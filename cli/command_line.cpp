@@ -13,6 +13,7 @@
 #include "cli/help_command.h"
 #include "cli/key_command.h"
 #include "cli/link_command.h"
+#include "cli/packages_command.h"
 #include "cli/pair_command.h"
 #include "cli/push_command.h"
 #include "cli/releases_command.h"
@@ -69,10 +70,11 @@ int RunCommandLine(int argc, char** argv) {
   CLI::App root("ZentuTV Assistant: set up an Android TV over ADB", kName);
   root.set_version_flag("--version", std::string(kName) + " " + ZENTUTV_VERSION);
   root.require_subcommand(1);
-  const std::vector<Command> commands = {
-      AddKeyCommand(root),  AddConnectCommand(root),  AddPairCommand(root),
-      AddLinkCommand(root), AddReleasesCommand(root), AddAPKCommand(root),
-      AddPushCommand(root), AddStateCommand(root),    AddHelpCommand(root)};
+  const std::vector<Command> commands = {AddKeyCommand(root),      AddConnectCommand(root),
+                                         AddPairCommand(root),     AddLinkCommand(root),
+                                         AddReleasesCommand(root), AddAPKCommand(root),
+                                         AddPushCommand(root),     AddPackagesCommand(root),
+                                         AddStateCommand(root),    AddHelpCommand(root)};
   int status = kExitUsage;
   if (!Parse(root, argc, argv, &status)) return status;
   for (const Command& command : commands) {

@@ -37,4 +37,22 @@ bool Matches(const std::optional<std::string>& text, std::string_view pattern) {
   return U_SUCCESS(status) && found;
 }
 
+std::vector<std::string> MatchedGroups(const std::optional<std::string>& text,
+                                       std::string_view pattern) {
+  std::vector<std::string> groups;
+  const icu::RegexPattern* compiled = text ? CompiledPattern(pattern) : nullptr;
+  if (compiled == nullptr) return groups;
+  UErrorCode status = U_ZERO_ERROR;
+  icu::UnicodeString subject = icu::UnicodeString::fromUTF8(*text);
+  std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(subject, status));
+  if (U_FAILURE(status) || !matcher || matcher->groupCount() < 1) return groups;
+  while (matcher->find(status) && U_SUCCESS(status)) {
+    std::string group;
+    matcher->group(1, status).toUTF8String(group);
+    if (U_FAILURE(status)) return {};
+    groups.push_back(std::move(group));
+  }
+  return groups;
+}
+
 }  // namespace zentutv

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zentutv {
 
@@ -10,5 +11,11 @@ namespace zentutv {
 // No flags besides those written inline in the pattern; an absent text or an invalid pattern
 // never matches. Pure; safe from any thread.
 bool Matches(const std::optional<std::string>& text, std::string_view pattern);
+
+// The text of capture group 1 of every match of `pattern` in `text`, in order ("" for a match
+// where the group took no part); empty for an absent text or an invalid pattern. Pure; any
+// thread.
+std::vector<std::string> MatchedGroups(const std::optional<std::string>& text,
+                                       std::string_view pattern);
 
 }  // namespace zentutv

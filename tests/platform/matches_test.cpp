@@ -50,5 +50,23 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"non_ascii_text", "电视 Success", "\\bSuccess\\z", true}),
     [](const auto& info) { return info.param.name; });
 
+TEST(MatchedGroups, EveryMatchInOrder) {
+  const char* versions = "(?m)^[\\t ]*versionCode=([0-9]{1,10})\\b";
+  EXPECT_EQ(MatchedGroups("  versionCode=348 minSdk=21\n  versionCode=12 x", versions),
+            (std::vector<std::string>{"348", "12"}))
+      << "an updated system app lists two";
+  EXPECT_EQ(MatchedGroups("  versionCode=348\nxversionCode=9", versions),
+            std::vector<std::string>{"348"})
+      << "only at line starts under (?m)";
+  EXPECT_EQ(MatchedGroups("versionCode=12345678901", versions), std::vector<std::string>{})
+      << "\\b refuses an 11th digit";
+  EXPECT_EQ(MatchedGroups("电视 a=1 a=22", "a=([0-9]+)"), (std::vector<std::string>{"1", "22"}));
+  EXPECT_EQ(MatchedGroups("ab", "a(x)?b"), std::vector<std::string>{""})
+      << "a group that took no part is empty";
+  EXPECT_TRUE(MatchedGroups(std::nullopt, "(a)").empty());
+  EXPECT_TRUE(MatchedGroups("abc", "abc").empty()) << "no group to report";
+  EXPECT_TRUE(MatchedGroups("abc", "(").empty()) << "an invalid pattern";
+}
+
 }  // namespace
 }  // namespace zentutv

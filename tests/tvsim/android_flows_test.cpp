@@ -71,6 +71,41 @@ TEST(AndroidFlows, WithoutAPreferenceTwoHomesResolveToTheChooser) {
                               kZentuHome + "\n");
 }
 
+TEST(AndroidFlows, ASeededRoleHolderStaysApartFromTheResolvedHomeUntilTheHomeIsSet) {
+  const std::string roles = "cmd role get-role-holders --user 0 android.app.role.HOME";
+  AndroidOptions two_users = Profile("api34");
+  two_users.multi_user = true;
+  AndroidTVHarness tv(two_users,
+                      ZentuSeed("", R"(, "home_role_holders": {"0": "app.zentutv.launcher"})"));
+  const std::string resolved = Resolve(tv);
+  EXPECT_EQ(resolved.substr(resolved.find('\n') + 1),
+            "com.google.android.tvlauncher/.MainActivity\n")
+      << "the resolver keeps the preferred home";
+  EXPECT_EQ(tv.Shell(roles), "app.zentutv.launcher\n") << "the role stays with the seeded holder";
+  EXPECT_EQ(tv.Shell("cmd role get-role-holders --user 10 android.app.role.HOME"),
+            "com.google.android.tvlauncher\n")
+      << "a user without a seeded holder follows the resolved home";
+  EXPECT_EQ(
+      tv.ShellWithStatus(
+          "cmd package set-home-activity --user 0 com.google.android.tvlauncher/.MainActivity"),
+      "Success\nstatus=0\n");
+  EXPECT_EQ(tv.Shell(roles), "com.google.android.tvlauncher\n")
+      << "setting the home moves the role";
+
+  AndroidTVHarness nobody(Profile("api34"), ZentuSeed("", R"(, "home_role_holders": {"0": ""})"));
+  EXPECT_EQ(nobody.Shell(roles), "\n") << "an empty holder: nobody holds the role";
+  EXPECT_EQ(nobody.ShellWithStatus("cmd role add-role-holder --user 0 android.app.role.HOME "
+                                   "app.zentutv.launcher"),
+            "status=0\n");
+  EXPECT_EQ(nobody.Shell(roles), "app.zentutv.launcher\n") << "adding a holder ends the seeded one";
+
+  AndroidTVHarness removed(
+      Profile("api34"), ZentuSeed("", R"(, "home_role_holders": {"0": "app.zentutv.launcher"})"));
+  EXPECT_EQ(removed.ShellWithStatus("pm uninstall app.zentutv.launcher"), "Success\nstatus=0\n");
+  EXPECT_EQ(removed.Shell(roles), "com.google.android.tvlauncher\n")
+      << "removing the holder's package ends its role";
+}
+
 std::string ServicesDump(AndroidTVHarness& tv) {
   return tv.Shell(std::string("dumpsys activity services ") + kGuard);
 }

@@ -118,6 +118,8 @@ TEST(AndroidState, SeedsThatDescribeNoAndroidAreRefused) {
       {R"({"current_user": 10})", "current_user is not among the users"},
       {R"({"packages": [{"name": "a.b", "home_activities": ["no component"]}]})", "bad component"},
       {R"({"files": {"/data/local/tmp/x": "***"}})", "is not base64"},
+      {R"({"home_role_holders": {"0": 7}})", "home_role_holders must map users"},
+      {R"({"home_role_holders": {"owner": "a.b"}})", "home_role_holders must map users"},
   };
   for (const Case& c : cases) {
     zentutv::TempDir dir;

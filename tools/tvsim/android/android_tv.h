@@ -75,7 +75,9 @@ class AndroidTV {
   // the same name member by member (or are added), and "files", which maps TV paths to
   // base64 contents written into the root. A package without "apks" gets a fixture APK
   // built from its fields at a path derived from its name; one without "users" is installed
-  // for every user; a user without "android_id" gets a random one.
+  // for every user; a user without "android_id" gets a random one. "home_role_holders" maps a
+  // user to the package holding the home role (API 29 and up) where that is not the resolved
+  // home's package ("" for no holder); setting the home or removing that package ends it.
   static std::optional<AndroidTV> Open(const std::filesystem::path& state_dir,
                                        const std::optional<std::filesystem::path>& seed_json,
                                        const AndroidOptions& options, std::string* error);

@@ -154,6 +154,17 @@ void ReadPerUserMaps(Model* model, JsonFields* fields) {
     }
     model->preferred_home = preferred;
   }
+  if (const Json* json = fields->Object("home_role_holders")) {
+    std::map<int, std::string> holders;
+    for (auto it = json->begin(); it != json->end(); ++it) {
+      auto user = IntKey(it.key());
+      if (!user || !it->is_string()) {
+        return fields->Fail("home_role_holders must map users to package names");
+      }
+      holders[*user] = it->get_ref<const std::string&>();
+    }
+    model->home_role_holders = holders;
+  }
   ReadPerUser(fields->Object("secure_settings"), "secure_settings", &model->secure_settings, fields,
               ReadStringMap);
   ReadPerUser(fields->Object("system_settings"), "system_settings", &model->system_settings, fields,
@@ -315,6 +326,7 @@ Json ModelToJson(const Model& model) {
       {"current_user", model.current_user},
       {"packages", packages},
       {"preferred_home", PerUser(model.preferred_home)},
+      {"home_role_holders", PerUser(model.home_role_holders)},
       {"secure_settings", PerUser(model.secure_settings)},
       {"system_settings", PerUser(model.system_settings)},
       {"global_settings", model.global_settings},

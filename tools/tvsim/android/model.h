@@ -74,7 +74,11 @@ struct Model {
   std::vector<AndroidUser> users{AndroidUser{}};
   int current_user = 0;
   std::vector<InstalledPackage> packages;
-  std::map<int, std::string> preferred_home;                          // per user, full component
+  std::map<int, std::string> preferred_home;  // per user, full component
+  // Per user, the home role's holder where it is not the resolved home's package ("" for
+  // none), as after a role change the resolver has not followed yet. Changing the home or
+  // removing the package ends it.
+  std::map<int, std::string> home_role_holders;
   std::map<int, std::map<std::string, std::string>> secure_settings;  // per user
   std::map<int, std::map<std::string, std::string>> system_settings;  // per user
   std::map<std::string, std::string> global_settings;

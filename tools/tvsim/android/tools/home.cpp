@@ -41,6 +41,10 @@ std::optional<std::string> ResolveHome(const Model& model, int user) {
 }
 
 std::optional<std::string> HomeRoleHolder(const Model& model, int user) {
+  auto held = model.home_role_holders.find(user);
+  if (held != model.home_role_holders.end()) {
+    return held->second.empty() ? std::nullopt : std::optional<std::string>(held->second);
+  }
   auto home = ResolveHome(model, user);
   if (!home || *home == kResolverActivity) return {};
   return ComponentPackage(*home);

@@ -22,8 +22,8 @@ std::vector<HomeCandidate> HomeCandidates(const Model& model, int user);
 // The preferred home while it is still a candidate; else the single best-ranked candidate;
 // else the chooser (kResolverActivity); none when nothing can be home.
 std::optional<std::string> ResolveHome(const Model& model, int user);
-// The package holding the home role (API 29 and up): the resolved home's, unless that is
-// the chooser.
+// The package holding the home role (API 29 and up): the seeded holder where there is one,
+// else the resolved home's, unless that is the chooser.
 std::optional<std::string> HomeRoleHolder(const Model& model, int user);
 
 }  // namespace tvsim

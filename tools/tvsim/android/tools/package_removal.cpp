@@ -37,6 +37,10 @@ void ForgetForUser(Model* model, const InstalledPackage& package, int user) {
       ComponentPackage(preferred->second) == package.name) {
     model->preferred_home.erase(preferred);
   }
+  auto holder = model->home_role_holders.find(user);
+  if (holder != model->home_role_holders.end() && holder->second == package.name) {
+    model->home_role_holders.erase(holder);
+  }
 }
 
 }  // namespace

@@ -238,6 +238,7 @@ int SetHomeActivity(ToolRun& run, ArgReader& reader) {
   // From API 29 the home role manager refuses a package that cannot be home.
   if (!is_home && model.api_level >= 29) return Fail(run, "Error: Failed to set default home.");
   model.preferred_home[user] = *component;
+  model.home_role_holders.erase(user);
   run.Changed();
   run.Out("Success\n");
   return 0;

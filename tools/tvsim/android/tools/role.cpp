@@ -41,6 +41,7 @@ int RunRole(ToolRun& run, const Args& args) {
   for (const HomeCandidate& candidate : HomeCandidates(model, user)) {
     if (candidate.component.rfind(*package + "/", 0) == 0) {
       model.preferred_home[user] = candidate.component;
+      model.home_role_holders.erase(user);
       run.Changed();
       return 0;
     }
