@@ -48,7 +48,7 @@ TEST_F(StateCli, JsonHasEveryPropertyAndTextNamesTheEditions) {
          {{{"name", "app.zentutv.launcher.lite"},
            {"users", {0}},
            {"home_activities", {"app.zentutv.launcher.lite/app.vintrel.tv.lite.HomeActivity"}}}}},
-        {"preferred_home", {{"0", "app.zentutv.launcher.lite/.lite.HomeActivity"}}},
+        {"preferred_home", {{"0", "app.zentutv.launcher.lite/app.vintrel.tv.lite.HomeActivity"}}},
         {"secure_settings", {{"0", {{"android_id", "0123456789abcdef"}}}}}};
     ASSERT_TRUE(StartTV(&tv, seed)) << tv.error;
     ProcessResult json = Run({std::string(kTVHost) + ":5555", "--json"});
