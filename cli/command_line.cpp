@@ -20,6 +20,7 @@
 #include "cli/pair_command.h"
 #include "cli/push_command.h"
 #include "cli/releases_command.h"
+#include "cli/state_command.h"
 #include "cli/update_check_command.h"
 
 namespace zentutv {
@@ -74,11 +75,11 @@ int RunCommandLine(int argc, char** argv) {
   root.set_version_flag("--version", std::string(kName) + " " + ZENTUTV_VERSION);
   root.require_subcommand(1);
   const std::vector<Command> commands = {
-      AddKeyCommand(root),  AddConnectCommand(root),  AddDiscoverCommand(root),
-      AddPairCommand(root), AddLinkCommand(root),     AddReleasesCommand(root),
-      AddAPKCommand(root),  AddCatalogCommand(root),  AddDownloadCommand(root),
-      AddPushCommand(root), AddPackagesCommand(root), AddUpdateCheckCommand(root),
-      AddHelpCommand(root)};
+      AddKeyCommand(root),         AddConnectCommand(root),  AddDiscoverCommand(root),
+      AddPairCommand(root),        AddLinkCommand(root),     AddReleasesCommand(root),
+      AddAPKCommand(root),         AddCatalogCommand(root),  AddDownloadCommand(root),
+      AddPushCommand(root),        AddPackagesCommand(root), AddStateCommand(root),
+      AddUpdateCheckCommand(root), AddHelpCommand(root)};
   int status = kExitUsage;
   if (!Parse(root, argc, argv, &status)) return status;
   for (const Command& command : commands) {

@@ -108,6 +108,33 @@ TEST_F(Faulty, EveryMessageIsDelayed) {
   EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(300));
 }
 
+// The delay is link latency: three messages the TV produces at once (two late closes and an
+// "OKAY") all arrive one delay after the request, not one delay apart.
+TEST_F(Faulty, MessagesProducedTogetherArriveWithinOneDelay) {
+  constexpr auto kDelay = std::chrono::milliseconds(400);
+  ASSERT_TRUE(Start([&](tvsim::Faults& f) {
+    f.delay_per_message = kDelay;
+    f.late_closes = 2;
+  }));
+  ASSERT_TRUE(host_->ConnectWithoutAuth());
+  std::optional<Frame> first = host_->Open("shell:echo one");
+  ASSERT_TRUE(first && first->command == kOKAY);
+  ASSERT_EQ(host_->ReadUntilClose(first->arg0), "one\n");
+
+  const Clock::time_point asked = Clock::now();
+  ASSERT_TRUE(host_->Send(kOPEN, 2, 0, std::string_view("sync:\0", 6)));
+  std::vector<uint32_t> commands;
+  for (int i = 0; i < 3; ++i) {
+    std::optional<Frame> frame = host_->Receive();
+    ASSERT_TRUE(frame);
+    commands.push_back(frame->command);
+  }
+  const auto waited = Clock::now() - asked;
+  EXPECT_EQ(commands, (std::vector<uint32_t>{kCLSE, kCLSE, kOKAY})) << "order kept";
+  EXPECT_GE(waited, kDelay) << "each message still waits the latency";
+  EXPECT_LT(waited, 2 * kDelay) << "messages produced together are not spaced apart";
+}
+
 TEST_F(Faulty, ARefusedServiceIsClosedWhileOthersOpen) {
   ASSERT_TRUE(Start([](tvsim::Faults& f) { f.refused_services = {"sync:"}; }));
   ASSERT_TRUE(host_->ConnectWithoutAuth());

@@ -298,7 +298,7 @@ std::string Usage() {
          "  --bad-magic N           the Nth message sent has a wrong magic\n"
          "  --bad-checksum N        the Nth message sent has a wrong data_check\n"
          "  --oversize N            the Nth message sent claims more than the host's maximum\n"
-         "  --delay MS              wait MS before every message sent (Wi-Fi latency)\n"
+         "  --delay MS              send each message MS after it was produced (link latency)\n"
          "  --refuse PREFIX         answer \"OPEN\" of services starting with PREFIX by \"CLSE\"\n"
          "  --late-clse N           send N \"CLSE\"s for the previous stream before an \"OKAY\"\n"
          "  --flood BYTES           shell output starts with BYTES of filler\n"

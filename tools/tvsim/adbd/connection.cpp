@@ -39,10 +39,20 @@ void Connection::Log(WireEntry::Kind kind, const std::string& text) {
 
 namespace {
 
-int PollTimeout(bool stalled, const std::optional<Clock::time_point>& stall_end) {
-  if (!stalled || !stall_end) return -1;
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(*stall_end - Clock::now());
+int MillisecondsUntil(Clock::time_point when) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - Clock::now());
   return static_cast<int>(std::max<int64_t>(0, left.count()));
+}
+
+// Until the stall ends or the next delayed message is due, whichever comes first.
+int PollTimeout(bool stalled, const std::optional<Clock::time_point>& stall_end,
+                const std::optional<Clock::time_point>& next_due) {
+  int timeout = stalled && stall_end ? MillisecondsUntil(*stall_end) : -1;
+  if (next_due) {
+    const int due = MillisecondsUntil(*next_due);
+    timeout = timeout < 0 ? due : std::min(timeout, due);
+  }
+  return timeout;
 }
 
 }  // namespace
@@ -62,6 +72,8 @@ void Connection::Serve(const Message* tls_connect) {
   const bool online = !tls_connect || session.handshake.OnTlsConnect(*tls_connect, session.writer);
   while (online && Step(session, wake.get())) {
   }
+  // Messages the TV produced before it ended the connection still go out.
+  session.writer.Drain();
   Log(WireEntry::Kind::kEvent, "connection closed");
 }
 
@@ -72,11 +84,10 @@ bool Connection::Step(Session& session, int wake_fd) {
     fds.push_back({transport_->fd(), POLLIN, 0});
     session.streams.AppendWaitFds(&fds);
   }
-  if (poll(fds.data(), fds.size(), PollTimeout(session.stalled, session.stall_end)) < 0 &&
-      errno != EINTR) {
-    return false;
-  }
+  const int timeout = PollTimeout(session.stalled, session.stall_end, session.writer.NextDue());
+  if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) return false;
   if (fds[0].revents != 0) return false;
+  if (!session.writer.Flush()) return false;
   if (fds[1].revents != 0) {
     eventfd_t ignored;
     eventfd_read(wake_fd, &ignored);

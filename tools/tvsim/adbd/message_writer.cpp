@@ -7,6 +7,7 @@ namespace tvsim {
 
 using zentutv::Bytes;
 using zentutv::ByteSpan;
+using Clock = std::chrono::steady_clock;
 
 bool MessageWriter::Wait(std::chrono::milliseconds delay) {
   pollfd stop{stop_fd_, POLLIN, 0};
@@ -19,15 +20,14 @@ void MessageWriter::Note(const std::string& fault) {
 }
 
 bool MessageWriter::Send(uint32_t command, uint32_t arg0, uint32_t arg1, ByteSpan payload) {
-  if (faults_.delay_per_message.count() > 0 && !Wait(faults_.delay_per_message)) return false;
   ++sent_;
-  MessageHeader header{command,
-                       arg0,
-                       arg1,
-                       static_cast<uint32_t>(payload.size()),
-                       checksums_ ? ByteSum(payload) : 0,
-                       command ^ 0xFFFFFFFF};
-  Bytes padding;
+  Pending message{Clock::now() + faults_.delay_per_message,
+                  MessageHeader{command, arg0, arg1, static_cast<uint32_t>(payload.size()),
+                                checksums_ ? ByteSum(payload) : 0, command ^ 0xFFFFFFFF},
+                  Bytes(payload.begin(), payload.end()),
+                  {},
+                  sent_ == faults_.close_after_messages};
+  MessageHeader& header = message.header;
   if (sent_ == faults_.bad_magic_at) {
     header.magic ^= 0x00010000;
     Note("wrong magic on message " + std::to_string(sent_));
@@ -41,21 +41,48 @@ bool MessageWriter::Send(uint32_t command, uint32_t arg0, uint32_t arg1, ByteSpa
     // Claims more than the host can take; the padding keeps the byte stream consistent for a
     // host that reads it anyway.
     header.data_length = host_max_payload_ + 1;
-    padding.resize(header.data_length - payload.size());
+    message.padding.resize(header.data_length - payload.size());
     Note("data_length " + std::to_string(header.data_length) + " on message " +
          std::to_string(sent_));
   }
-  log_.Message(WireEntry::Kind::kSent, connection_, header, payload);
+  if (faults_.delay_per_message.count() == 0) return Write(message);
+  queue_.push_back(std::move(message));
+  return !failed_;
+}
 
-  Bytes bytes = EncodeHeader(header);
-  bytes.insert(bytes.end(), payload.begin(), payload.end());
-  bytes.insert(bytes.end(), padding.begin(), padding.end());
+bool MessageWriter::Write(const Pending& message) {
+  log_.Message(WireEntry::Kind::kSent, connection_, message.header, message.payload);
+  Bytes bytes = EncodeHeader(message.header);
+  bytes.insert(bytes.end(), message.payload.begin(), message.payload.end());
+  bytes.insert(bytes.end(), message.padding.begin(), message.padding.end());
   if (!transport_.WriteAll(bytes, stop_fd_)) return false;
-  if (sent_ == faults_.close_after_messages) {
+  if (message.close_after) {
     Note("closing after " + std::to_string(sent_) + " messages");
     return false;
   }
   return true;
+}
+
+bool MessageWriter::Flush() {
+  while (!failed_ && !queue_.empty() && queue_.front().due <= Clock::now()) {
+    failed_ = !Write(queue_.front());
+    queue_.pop_front();
+  }
+  return !failed_;
+}
+
+void MessageWriter::Drain() {
+  while (!failed_ && !queue_.empty()) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(queue_.front().due - Clock::now());
+    if (left.count() > 0 && !Wait(left)) return;
+    Flush();
+  }
+}
+
+std::optional<Clock::time_point> MessageWriter::NextDue() const {
+  if (queue_.empty()) return std::nullopt;
+  return queue_.front().due;
 }
 
 }  // namespace tvsim

@@ -25,8 +25,9 @@ struct Faults {
   uint32_t bad_magic_at = 0;          // this message goes out with a wrong magic
   uint32_t bad_checksum_at = 0;       // ... with a wrong non-zero data_check
   uint32_t oversize_at = 0;           // ... claiming one byte more than the host's maximum
-  std::chrono::milliseconds delay_per_message{0};  // before every message sent (Wi-Fi latency)
-  std::vector<std::string> refused_services;       // service name prefixes answered with "CLSE"
+  // Each message leaves this long after it was produced (link latency).
+  std::chrono::milliseconds delay_per_message{0};
+  std::vector<std::string> refused_services;  // service name prefixes answered with "CLSE"
   uint32_t late_closes = 0;  // "CLSE"s for the previous stream sent before an "OPEN"'s "OKAY"
   uint64_t flood_bytes = 0;  // shell output starts with this many filler bytes
   std::optional<uint64_t> stall_after_bytes;  // a stream that moved this many bytes stalls

@@ -62,7 +62,7 @@ struct Model {
   int api_level = 34;
   std::string release = "14";
   std::string model = "SimTV";
-  std::map<std::string, std::string> properties;  // further getprop values
+  std::map<std::string, std::string> properties;  // getprop values; win over the derived ones
   std::vector<std::string> abilist;
   std::string abi;
   std::string abi2;

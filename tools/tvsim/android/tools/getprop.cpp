@@ -11,14 +11,17 @@ std::string Join(const std::vector<std::string>& items) {
   return joined;
 }
 
+// The values derived from the model, overridden by seeded properties: a test can make getprop
+// print anything while the tools keep the profile's behaviour.
 std::map<std::string, std::string> Properties(const Model& model) {
-  std::map<std::string, std::string> properties = model.properties;
+  std::map<std::string, std::string> properties;
   properties["ro.build.version.sdk"] = std::to_string(model.api_level);
   properties["ro.build.version.release"] = model.release;
   properties["ro.product.model"] = model.model;
   if (!model.abi.empty()) properties["ro.product.cpu.abi"] = model.abi;
   if (!model.abi2.empty()) properties["ro.product.cpu.abi2"] = model.abi2;
   if (!model.abilist.empty()) properties["ro.product.cpu.abilist"] = Join(model.abilist);
+  for (const auto& [key, value] : model.properties) properties[key] = value;
   return properties;
 }
 
