@@ -11,12 +11,8 @@
 namespace zentutv {
 namespace {
 
-// A fresh home; the sanitizer's options, when set, reach the program too.
 std::vector<std::string> Environment(const fs::path& home) {
-  std::vector<std::string> env = HomeEnvironment(home);
-  if (const char* options = getenv("ASAN_OPTIONS"))
-    env.push_back(std::string("ASAN_OPTIONS=") + options);
-  return env;
+  return HomeEnvironment(home);
 }
 
 constexpr char kNotAnswered[] = "暂时无法查询正式版本，可以稍后重试或打开 GitHub 发布页。";

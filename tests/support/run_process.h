@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -57,10 +58,15 @@ inline ProcessResult RunProcess(std::vector<std::string> argv, std::vector<std::
   return result;
 }
 
-// The environment of a user whose home, config and data folders are all under `home`.
+// The environment of a user whose home, config and data folders are all under `home`. The
+// sanitizer's options, when the test has any, reach the program too.
 inline std::vector<std::string> HomeEnvironment(const std::filesystem::path& home) {
-  return {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
-          "XDG_DATA_HOME=" + (home / "data").string(), "PATH=/usr/bin:/bin"};
+  std::vector<std::string> env = {
+      "HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
+      "XDG_DATA_HOME=" + (home / "data").string(), "PATH=/usr/bin:/bin"};
+  if (const char* options = getenv("ASAN_OPTIONS"))
+    env.push_back(std::string("ASAN_OPTIONS=") + options);
+  return env;
 }
 
 }  // namespace zentutv
