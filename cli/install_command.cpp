@@ -56,27 +56,26 @@ void InstallLocalFile(const std::string& host, int64_t port, const InstallArgs& 
       Report(finish, false, message.value_or(kLocalAPKUnreadable));
       return;
     }
-    ZentuTVInstallLocalAPK(host, port, std::move(*package), allow, PrintProgress,
-                           Reporter(finish));
+    ZentuTVInstallLocalAPK(host, port, std::move(*package), allow, PrintProgress, Reporter(finish));
   });
 }
 
 // With a swap allowed the record is picked here, so the catalogs are read before the install.
 void InstallFromCatalog(const std::string& host, int64_t port, int64_t edition, Finish finish) {
   PrintProgress(kInstallReadingCatalogs);
-  ZentuTVReadInstallCatalog([host, port, edition, finish](
-                                std::optional<std::vector<ZentuTVInstallPackage>> packages,
-                                std::optional<std::string> message) {
-    if (packages) {
-      for (ZentuTVInstallPackage& package : *packages) {
-        if (package.edition != edition) continue;
-        ZentuTVInstallCatalogPackage(host, port, std::move(package), true, PrintProgress,
-                                     Reporter(finish));
-        return;
-      }
-    }
-    Report(finish, false, message.value_or(kNoMatchingDownload));
-  });
+  ZentuTVReadInstallCatalog(
+      [host, port, edition, finish](std::optional<std::vector<ZentuTVInstallPackage>> packages,
+                                    std::optional<std::string> message) {
+        if (packages) {
+          for (ZentuTVInstallPackage& package : *packages) {
+            if (package.edition != edition) continue;
+            ZentuTVInstallCatalogPackage(host, port, std::move(package), true, PrintProgress,
+                                         Reporter(finish));
+            return;
+          }
+        }
+        Report(finish, false, message.value_or(kNoMatchingDownload));
+      });
 }
 
 int RunInstallCommand(const InstallArgs& args) {

@@ -10,8 +10,7 @@ namespace {
 
 // The first download whose digest matches; that one pass over the body is its check.
 std::shared_ptr<const Bytes> DownloadMatching(
-    const ZentuTVInstallPackage& package,
-    const std::function<void(const std::string&)>& progress) {
+    const ZentuTVInstallPackage& package, const std::function<void(const std::string&)>& progress) {
   for (const std::string& url : package.downloadURLs) {
     progress(url.starts_with(kReleasePrefix) ? kDownloadingFromGitHub : kDownloadingFromWebsite);
     std::optional<Bytes> data = Fetch(url, kAPKByteLimit);
@@ -32,8 +31,7 @@ std::shared_ptr<const Bytes> CheckedLocalBytes(const ZentuTVInstallPackage& pack
 }  // namespace
 
 std::shared_ptr<const Bytes> VerifiedPackageBytes(
-    const ZentuTVInstallPackage& package,
-    const std::function<void(const std::string&)>& progress) {
+    const ZentuTVInstallPackage& package, const std::function<void(const std::string&)>& progress) {
   if (package.edition < 0 || package.edition > 2) return nullptr;
   std::shared_ptr<const Bytes> bytes =
       package.localBytes ? CheckedLocalBytes(package) : DownloadMatching(package, progress);

@@ -22,7 +22,6 @@ inline constexpr char kDownloadingFromWebsite[] = "正在从官网下载并校�
 // `progress` gets a text before each download. Blocks on the downloads: a worker thread;
 // `progress` runs on that thread too.
 std::shared_ptr<const Bytes> VerifiedPackageBytes(
-    const ZentuTVInstallPackage& package,
-    const std::function<void(const std::string&)>& progress);
+    const ZentuTVInstallPackage& package, const std::function<void(const std::string&)>& progress);
 
 }  // namespace zentutv

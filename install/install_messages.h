@@ -12,7 +12,8 @@ inline constexpr char kInstallConnecting[] = "正在连接电视并检查系统�
 inline constexpr char kInstallCannotConnect[] =
     "连不上电视。请检查 iPhone 的本地网络权限，并核对电视显示的连接地址和端口。";
 inline constexpr char kInstallNoAPILevel[] = "无法读到电视的 Android 系统版本，已停止安装。";
-inline constexpr char kInstallAPITooLow[] = "此安装包要求 Android API %ld 或更高，电视报告 API %ld。";
+inline constexpr char kInstallAPITooLow[] =
+    "此安装包要求 Android API %ld 或更高，电视报告 API %ld。";
 inline constexpr char kInstallNoTVABI[] = "电视没有报告处理器架构，无法确认安装包是否兼容。";
 inline constexpr char kInstallNoCommonABI[] = "安装包和电视支持的处理器架构不匹配。";
 inline constexpr char kInstallNoUser[] = "无法确认电视当前用户，已停止安装。";

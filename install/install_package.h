@@ -20,10 +20,10 @@ struct ZentuTVInstallPackage {
   std::string version;  // "4.2.1"
   int64_t versionCode = 0;
   int64_t minimumSDK = 0;
-  std::vector<std::string> architectures;  // sorted; empty when unknown or none
-  std::string source;                      // the user-visible label of where it came from
-  std::string sha256;                      // 64 lower-case hex digits
-  std::vector<std::string> downloadURLs;   // HTTPS, tried in order
+  std::vector<std::string> architectures;   // sorted; empty when unknown or none
+  std::string source;                       // the user-visible label of where it came from
+  std::string sha256;                       // 64 lower-case hex digits
+  std::vector<std::string> downloadURLs;    // HTTPS, tried in order
   std::shared_ptr<const Bytes> localBytes;  // the whole APK of a picked file, or null
 };
 

@@ -108,8 +108,7 @@ struct TVState {
 
 // Phase 3: the TV's level, ABIs, user and installed package; none with `*message` on failure.
 std::optional<TVState> ReadTVState(TVLink& link, const ZentuTVInstallPackage& package,
-                                   const std::vector<std::string>& apk_abis,
-                                   std::string* message) {
+                                   const std::vector<std::string>& apk_abis, std::string* message) {
   auto stop = [message](std::string text) -> std::optional<TVState> {
     *message = std::move(text);
     return std::nullopt;
@@ -142,8 +141,8 @@ bool TVUnchanged(TVLink& link, const TVState& before, bool edition_change) {
 
 // pm's own words and its exit status, then the file's removal, all in one shell line.
 std::string InstallCommand(const TVState& state, const std::string& path) {
-  return "pm install -r" + UserOption(state.user, state.api) + " " + path +
-         "; result=$?; rm -f " + path + "; printf '\\nZENTUTV_INSTALL_RESULT=%s\\n' \"$result\"";
+  return "pm install -r" + UserOption(state.user, state.api) + " " + path + "; result=$?; rm -f " +
+         path + "; printf '\\nZENTUTV_INSTALL_RESULT=%s\\n' \"$result\"";
 }
 
 bool TVProvesInstall(TVLink& link, const TVState& state, const ZentuTVInstallPackage& package) {

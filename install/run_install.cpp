@@ -44,15 +44,15 @@ void Accept(InstallRequest request, Progress progress, InstallCompletion complet
   TVOperationActive() = true;
   Progress forward = MakeForwarder(std::move(progress));
   auto finish = std::make_shared<InstallCompletion>(std::move(completion));
-  const bool started = RunOnWorker([request = std::move(request), forward = std::move(forward),
-                                    finish]() mutable {
-    InstallOutcome outcome = InstallOnWorker(request, forward);
-    // The request holds up to 32 MiB; it goes before the caller hears of the end.
-    request = InstallRequest{};
-    PostToMain([outcome = std::move(outcome), finish = std::move(finish)] {
-      Complete(*finish, outcome);
-    });
-  });
+  const bool started =
+      RunOnWorker([request = std::move(request), forward = std::move(forward), finish]() mutable {
+        InstallOutcome outcome = InstallOnWorker(request, forward);
+        // The request holds up to 32 MiB; it goes before the caller hears of the end.
+        request = InstallRequest{};
+        PostToMain([outcome = std::move(outcome), finish = std::move(finish)] {
+          Complete(*finish, outcome);
+        });
+      });
   if (!started) {
     PostToMain([finish] { Complete(*finish, {false, kWorkerUnavailableMessage}); });
   }
@@ -60,10 +60,9 @@ void Accept(InstallRequest request, Progress progress, InstallCompletion complet
 
 }  // namespace
 
-void RunInstall(const std::string& host, int64_t port,
-                std::optional<ZentuTVInstallPackage> package, int64_t edition,
-                bool allowEditionChange, Progress progress, InstallCompletion completion,
-                HostStores stores) {
+void RunInstall(const std::string& host, int64_t port, std::optional<ZentuTVInstallPackage> package,
+                int64_t edition, bool allowEditionChange, Progress progress,
+                InstallCompletion completion, HostStores stores) {
   if (!completion) return;
   InstallRequest request{host, port, std::move(package), edition, allowEditionChange, stores};
   PostToMain([request = std::move(request), progress = std::move(progress),

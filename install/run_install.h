@@ -19,10 +19,9 @@ using InstallCompletion = std::function<void(bool ok, const std::string& message
 // all before the completion, which is called exactly once on the main queue just after the
 // flag was cleared. Without a completion nothing happens at all. `package` none means the
 // newest published release of `edition`. Callable from any thread.
-void RunInstall(const std::string& host, int64_t port,
-                std::optional<ZentuTVInstallPackage> package, int64_t edition,
-                bool allowEditionChange, Progress progress, InstallCompletion completion,
-                HostStores stores = UserStores());
+void RunInstall(const std::string& host, int64_t port, std::optional<ZentuTVInstallPackage> package,
+                int64_t edition, bool allowEditionChange, Progress progress,
+                InstallCompletion completion, HostStores stores = UserStores());
 
 // A record from the catalogs, fetched from its URLs.
 void ZentuTVInstallCatalogPackage(const std::string& host, int64_t port,
