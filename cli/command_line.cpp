@@ -80,7 +80,7 @@ int RunCommandLine(int argc, char** argv) {
       AddPairCommand(root),        AddLinkCommand(root),     AddReleasesCommand(root),
       AddAPKCommand(root),         AddCatalogCommand(root),  AddDownloadCommand(root),
       AddPushCommand(root),        AddPackagesCommand(root), AddStateCommand(root),
-      AddUpdateCheckCommand(root), AddInstallCommand(root), AddHelpCommand(root)};
+      AddUpdateCheckCommand(root), AddInstallCommand(root),  AddHelpCommand(root)};
   int status = kExitUsage;
   if (!Parse(root, argc, argv, &status)) return status;
   for (const Command& command : commands) {

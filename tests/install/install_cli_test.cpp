@@ -25,6 +25,7 @@ constexpr char kFullPackage[] = "app.zentutv.launcher";
 constexpr char kLitePackage[] = "app.zentutv.launcher.lite";
 constexpr char kFullPath[] = "/data/app/~~s7Tq-w==/app.zentutv.launcher-Qa_3x==/base.apk";
 constexpr char kLitePath[] = "/data/app/~~L1te==/app.zentutv.launcher.lite-Kp9=/base.apk";
+constexpr char kSigner[] = "zentutv-standin";
 constexpr char kGuardHome[] = "app.zentutv.launcher/app.vintrel.tv.MainActivity";
 
 class InstallCli : public ::testing::Test {
@@ -56,8 +57,9 @@ class InstallCli : public ::testing::Test {
     return Bytes(std::istreambuf_iterator<char>(in), {});
   }
 
+  // Signed as the stand-ins are, as a real install of one would be.
   static json Installed(const std::string& package, int64_t code, const std::string& path) {
-    return {{"name", package}, {"version_code", code}, {"apks", {path}}};
+    return {{"name", package}, {"version_code", code}, {"apks", {path}}, {"signer", kSigner}};
   }
   static json Seed(const std::vector<std::tuple<std::string, int64_t, std::string>>& installed) {
     json packages = json::array();
@@ -76,7 +78,9 @@ class InstallCli : public ::testing::Test {
   }
   // The version code the TV's state holds for `package`; 0 when not installed.
   static int64_t CodeOnTV(const LanTV& tv, const std::string& package) {
-    for (const json& entry : Dump(tv).value("packages", json::array())) {
+    const json dump = Dump(tv);
+    if (!dump.contains("packages")) return 0;
+    for (const json& entry : dump["packages"]) {
       if (entry.value("name", "") == package) return entry.value("version_code", int64_t{0});
     }
     return 0;
@@ -84,7 +88,9 @@ class InstallCli : public ::testing::Test {
   // Files the TV holds under /data/local/tmp, per its dump.
   static std::vector<std::string> TemporaryFiles(const LanTV& tv) {
     std::vector<std::string> names;
-    for (const auto& [path, content] : Dump(tv).value("files", json::object()).items()) {
+    const json dump = Dump(tv);
+    if (!dump.contains("files")) return names;
+    for (const auto& [path, content] : dump["files"].items()) {
       if (path.starts_with("/data/local/tmp/")) names.push_back(path);
     }
     return names;
