@@ -281,6 +281,78 @@ TEST_F(InstallCli, RefusedBeforeAnyUpload) {
   }
 }
 
+TEST_F(InstallCli, PmAnswersUsersAndOldLevels) {
+  struct Case {
+    const char* why;
+    std::string profile;
+    bool multi_user;
+    bool restricted_settings;
+    json seed;
+    std::string apk;
+    std::string out;
+    std::string package;
+    int64_t code_after;
+  };
+  json signed_by_other = Seed({{kFullPackage, 346, "ZentuTV-4.2-standard.apk"}});
+  signed_by_other["packages"][0]["signer"] = "someone-else";
+  const std::vector<Case> cases = {
+      {"storage",
+       "api34",
+       false,
+       false,
+       {{"storage_free_bytes", 100}},
+       "ZentuTV-4.2.1-standard.apk",
+       "电视存储空间不足，请先清理空间后重试。\n",
+       kFullPackage,
+       0},
+      {"user restriction",
+       "api34",
+       false,
+       false,
+       {{"device_policy", {{"user_restrictions", {"no_install_apps"}}}}},
+       "ZentuTV-4.2.1-standard.apk",
+       "电视系统拒绝或取消了本次安装，请查看电视屏幕上的提示。\n",
+       kFullPackage,
+       0},
+      {"signed by another key", "api34", false, false, signed_by_other,
+       "ZentuTV-4.2.1-standard.apk", "电视上已有同包名但签名不同的应用，系统拒绝覆盖。\n",
+       kFullPackage, 346},
+      {"below API 17: no users, pkg: line", "api16", false, false, json::object(),
+       "ZentuTV-4.2.1-lite.apk", Proven("4.2.1"), kLitePackage, 190},
+      {"API 33 with restricted settings", "api33", false, true, json::object(),
+       "ZentuTV-4.2.1-standard.apk", Proven("4.2.1"), kFullPackage, 348},
+      {"current user is not the owner",
+       "api34",
+       true,
+       false,
+       {{"current_user", 10}},
+       "ZentuTV-4.2.1-standard.apk",
+       Proven("4.2.1"),
+       kFullPackage,
+       348},
+  };
+  for (const Case& c : cases) {
+    IN_PRIVATE_NET([&] {
+      LanTV tv;
+      tv.options.android.multi_user = c.multi_user;
+      tv.options.android.restricted_settings = c.restricted_settings;
+      ASSERT_TRUE(StartTV(&tv, c.profile, c.seed)) << c.why << tv.error;
+      const ProcessResult result = Install(c.apk);
+      EXPECT_EQ(result.out, c.out) << c.why << result.err;
+      EXPECT_EQ(result.exit_status, c.out == Proven("4.2.1") ? 0 : 1) << c.why;
+      EXPECT_EQ(CodeOnTV(tv, c.package), c.code_after) << c.why;
+      EXPECT_TRUE(TemporaryFiles(tv).empty()) << c.why;
+      if (c.multi_user) {
+        const json dump = Dump(tv);
+        for (const json& entry : dump["packages"]) {
+          if (entry.value("name", "") != kFullPackage) continue;
+          EXPECT_EQ(entry["users"], json({10})) << "installed for the current user only";
+        }
+      }
+    });
+  }
+}
+
 TEST_F(InstallCli, FailedUploadLeavesNothingBehind) {
   IN_PRIVATE_NET([&] {
     LanTV tv;
