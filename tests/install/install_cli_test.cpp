@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "install/apk_digest.h"
 #include "platform/bytes.h"
+#include "tests/install/release_site.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tv/tv_in_lan.h"
@@ -364,6 +366,64 @@ TEST_F(InstallCli, FailedUploadLeavesNothingBehind) {
     EXPECT_EQ(CodeOnTV(tv, kFullPackage), 0);
     EXPECT_TRUE(TemporaryFiles(tv).empty()) << "removed after the failed upload";
   });
+}
+
+TEST_F(InstallCli, CatalogInstallReportsEachStepInOrder) {
+  constexpr char kWebsiteAPK[] = "/updates/ZentuTV-4.2.1-lite.apk";
+  constexpr char kGitHubAPK[] =
+      "https://github.com/Ostrel21/zentu-tv/releases/download/v4.2.1/ZentuTV-4.2.1-lite.apk";
+  struct Case {
+    const char* why;
+    bool website_serves_other_bytes;
+    std::vector<std::string> extra;
+  };
+  const std::vector<Case> cases = {
+      {"newest release", false, {}},
+      {"website copy differs, GitHub's is taken", true, {}},
+      {"picked from the catalogs by the command", false, {"--allow-edition-change"}}};
+  for (const Case& c : cases) {
+    IN_PRIVATE_NET([&] {
+      const Bytes lite = StandIn("ZentuTV-4.2.1-lite.apk");
+      ReleaseSite site;
+      const json catalog = {{"schema", 1},
+                            {"distribution", "independent"},
+                            {"version", "4.2.1"},
+                            {"packages",
+                             {{"lite",
+                               {{"sha256", *InstallAPKSHA256(lite)},
+                                {"versionCode", 190},
+                                {"minSdk", 14},
+                                {"github", kGitHubAPK}}}}}};
+      site.Put("zentutv.app", "/updates/independent.json", catalog.dump());
+      site.Put("raw.githubusercontent.com",
+               "/Ostrel21/zentu-tv/main/website/updates/independent.json", catalog.dump());
+      site.Put("zentutv.app", kWebsiteAPK,
+               c.website_serves_other_bytes ? StandIn("ZentuTV-4.2-lite.apk") : lite);
+      site.Put("github.com",
+               std::string(kGitHubAPK).substr(std::string("https://github.com").size()), lite);
+      ASSERT_TRUE(site.Start()) << c.why;
+      LanTV tv;
+      ASSERT_TRUE(StartTV(&tv, "api34", json::object())) << tv.error;
+      std::vector<std::string> args = {ZENTUTV_CLI_PATH, "install", std::string(kTVHost) + ":5555",
+                                       "--edition", "lite"};
+      args.insert(args.end(), c.extra.begin(), c.extra.end());
+      const std::vector<std::string> network = site.ResolveOptions();
+      args.insert(args.end(), network.begin(), network.end());
+      const ProcessResult result = Run(args);
+      EXPECT_EQ(result.exit_status, 0) << c.why << result.err;
+      EXPECT_EQ(result.out, Proven("4.2.1")) << c.why;
+      std::vector<std::string> order = {"正在读取官网和 GitHub 的正式版本…",
+                                        "正在从官网下载并校验 ZentuTV…"};
+      if (c.website_serves_other_bytes) order.push_back("正在从 GitHub 下载并校验 ZentuTV…");
+      order.insert(order.end(),
+                   {"正在连接电视并检查系统版本和处理器架构…",
+                    "请在电视上确认「允许调试」，然后等连接完成。", "正在把 APK 传到电视 · 100%",
+                    "电视正在安装 ZentuTV。如系统要求，请使用遥控器确认。"});
+      EXPECT_TRUE(InOrder(result.err, order)) << c.why << "\n" << result.err;
+      EXPECT_EQ(CodeOnTV(tv, kLitePackage), 190) << c.why;
+      EXPECT_TRUE(TemporaryFiles(tv).empty()) << c.why;
+    });
+  }
 }
 
 TEST_F(InstallCli, UsageErrorsExitTwo) {
