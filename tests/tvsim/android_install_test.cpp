@@ -99,13 +99,25 @@ TEST(AndroidInstall, RefusalsAsAndroidPrintsThem) {
        "pm install -r --user 0",
        "\tpkg: /data/local/tmp/a.apk\nFailure "
        "[INSTALL_PARSE_FAILED_INCONSISTENT_CERTIFICATES]\nstatus=1\n"},
-      {"user rejects", "api34", "", ZentuTV(), "pm install -r --user 0",
+      {"user rejects",
+       "api34",
+       "",
+       ZentuTV(),
+       "pm install -r --user 0",
        "Failure [INSTALL_FAILED_ABORTED: User rejected permissions]\nstatus=1\n",
        {.confirm = InstallerAnswers::Confirm::kReject}},
-      {"user rejects before reasons", "api25", "", ZentuTV(), "pm install -r --user 0",
+      {"user rejects before reasons",
+       "api25",
+       "",
+       ZentuTV(),
+       "pm install -r --user 0",
        "Failure [INSTALL_FAILED_ABORTED]\nstatus=1\n",
        {.confirm = InstallerAnswers::Confirm::kReject}},
-      {"verifier refuses", "api34", "", ZentuTV(), "pm install -r --user 0",
+      {"verifier refuses",
+       "api34",
+       "",
+       ZentuTV(),
+       "pm install -r --user 0",
        "Failure [INSTALL_FAILED_VERIFICATION_FAILURE]\nstatus=1\n",
        {.verification_fails = true}},
   };
@@ -231,8 +243,7 @@ TEST(AndroidInstall, InstallerAnswersAfterTheChecks) {
     AndroidTVHarness tv(options);
     Upload(tv, "/data/local/tmp/z.apk", ZentuTV(401));
     EXPECT_EQ(tv.ShellWithStatus(install), "Success\nstatus=3\n");
-    EXPECT_EQ(tv.Shell(kVersionCode),
-              "versionCode=401\n");
+    EXPECT_EQ(tv.Shell(kVersionCode), "versionCode=401\n");
   }
   {
     AndroidOptions options;
@@ -240,8 +251,7 @@ TEST(AndroidInstall, InstallerAnswersAfterTheChecks) {
     AndroidTVHarness tv(options, kInstalledZentu);
     Upload(tv, "/data/local/tmp/z.apk", ZentuTV(401));
     EXPECT_EQ(tv.ShellWithStatus(install), "Success\nstatus=0\n");
-    EXPECT_EQ(tv.Shell(kVersionCode),
-              "versionCode=400\n");
+    EXPECT_EQ(tv.Shell(kVersionCode), "versionCode=400\n");
   }
   {
     AndroidOptions options;

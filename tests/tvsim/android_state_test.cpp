@@ -174,7 +174,7 @@ TEST(AndroidState, CommandLineSwitches) {
       {{"--profiles"}, ArgResult::kNotMine, 0},
       {{"--install-confirm", "after=250"}, ArgResult::kTaken, 2},
       {{"--install-confirm=reject"}, ArgResult::kTaken, 1},
-      {{"--install-confirm", "after"}, ArgResult::kInvalid, 0},   // the delay is required
+      {{"--install-confirm", "after"}, ArgResult::kInvalid, 0},  // the delay is required
       {{"--install-confirm", "after=-1"}, ArgResult::kInvalid, 0},
       {{"--install-confirm", "maybe"}, ArgResult::kInvalid, 0},
       {{"--install-exit", "255"}, ArgResult::kTaken, 2},

@@ -50,8 +50,8 @@ ArgResult ApplyInstallerValue(const std::string& name, const std::string& value,
     if (!confirm) *error = "--install-confirm takes auto, after=MS, never or reject";
     return confirm ? ArgResult::kTaken : ArgResult::kInvalid;
   }
-  auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(),
-                                        out->exit_status);
+  auto [end, failure] =
+      std::from_chars(value.data(), value.data() + value.size(), out->exit_status);
   const bool good = !value.empty() && failure == std::errc() &&
                     end == value.data() + value.size() && out->exit_status >= 0 &&
                     out->exit_status <= 255;
