@@ -132,8 +132,9 @@ void Simulator::StartWireless() {
 }
 
 ConnectionContext Simulator::Context() {
-  return ConnectionContext{options_.adbd, *device_,        *keys_,        *prompt_,
-                           *log_,         next_remote_id_, stop_fd_.get()};
+  return ConnectionContext{
+      options_.adbd,         *device_,      *keys_, *prompt_, *log_, next_remote_id_,
+      fault_target_matches_, stop_fd_.get()};
 }
 
 template <typename Serve>
