@@ -36,7 +36,7 @@ std::optional<Endpoint> Simulator::Start(const SimulatorOptions& options, std::s
   options_ = options;
   std::optional<AndroidTV> tv =
       AndroidTV::Open(options_.state_dir, options_.seed, options_.android, error);
-  if (!tv) return std::nullopt;
+  if (!tv || !tv->SetInstallerAnswers(options_.android.installer, error)) return std::nullopt;
   log_ = std::make_unique<WireLog>(options_.verbose);
   device_ = std::make_unique<Device>(std::move(*tv));
   keys_ = std::make_unique<AuthorizedKeys>(authorized_keys_file());

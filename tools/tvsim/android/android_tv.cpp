@@ -88,8 +88,11 @@ std::optional<AndroidTV> AndroidTV::Open(const fs::path& state_dir,
   tv.options_ = options;
   auto model = LoadOrCreate(tv.root_, seed_json, options, error);
   if (!model || !PrepareRoot(tv.root_, *model, error)) return {};
-  if (!WriteInstallerAnswers(tv.root_, options.installer, error)) return {};
   return tv;
+}
+
+bool AndroidTV::SetInstallerAnswers(const InstallerAnswers& answers, std::string* error) const {
+  return WriteInstallerAnswers(root_, answers, error);
 }
 
 std::string AndroidTV::DumpJSON() const {

@@ -42,7 +42,8 @@ struct AndroidOptions {
   bool crlf_output = false;
   // services "cmd" does not know, as on some vendor builds ("cmd: Can't find service: NAME")
   std::vector<std::string> missing_cmd_services;
-  // How the installer answers; unlike the fields above, applied on every start.
+  // How the installer answers; not part of the state: the simulator sets it on every start
+  // (SetInstallerAnswers), so opening a state only to read it changes nothing.
   InstallerAnswers installer;
 };
 
@@ -91,6 +92,8 @@ class AndroidTV {
 
   const std::filesystem::path& root() const { return root_; }
   const AndroidOptions& options() const { return options_; }
+  // Replaces how pm answers from now on (kept beside the model); false with `error`.
+  bool SetInstallerAnswers(const InstallerAnswers& answers, std::string* error) const;
   // The whole Android model as JSON text (the form a seed file takes), with "files" holding
   // every installed APK and everything under /data/local/tmp. "{}" if the state cannot be
   // read.
