@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -351,6 +352,73 @@ TEST_F(InstallCli, PmAnswersUsersAndOldLevels) {
           EXPECT_EQ(entry["users"], json({10})) << "installed for the current user only";
         }
       }
+    });
+  }
+}
+
+TEST_F(InstallCli, InstallerAnswersFaultsAndChangesLeaveNothingBehind) {
+  using Setup = std::function<void(LanTV&)>;
+  struct Case {
+    const char* why;
+    Setup setup;
+    std::string out;
+    int64_t code_after;
+  };
+  const std::string refused = "电视系统拒绝或取消了本次安装，请查看电视屏幕上的提示。\n";
+  auto aim = [](LanTV& tv, const std::string& prefix) {
+    tv.options.adbd.faults.fault_on = tvsim::FaultTarget{prefix, 1};
+  };
+  const std::vector<Case> cases = {
+      {"confirmation rejected",
+       [](LanTV& tv) {
+         tv.options.android.installer.confirm = tvsim::InstallerAnswers::Confirm::kReject;
+       },
+       refused, 346},
+      {"verification failed",
+       [](LanTV& tv) { tv.options.android.installer.verification_fails = true; }, refused, 346},
+      {"Success with a non-zero exit",
+       [](LanTV& tv) { tv.options.android.installer.exit_status = 3; },
+       "电视拒绝安装，请查看电视界面上的原因，并确认系统允许通过调试安装应用。\n", 348},
+      {"Success but the old package stays",
+       [](LanTV& tv) { tv.options.android.installer.keep_old = true; },
+       "电视报告安装完成，但未能核实包的版本和文件。请回到设备页刷新后再试。\n", 346},
+      {"package removed during the upload",
+       [](LanTV& tv) {
+         tv.options.adbd.faults.after_upload_command = "pm uninstall app.zentutv.launcher";
+       },
+       "传输期间电视用户或已安装应用发生变化，请重新确认。\n", 0},
+      {"link lost after the upload",
+       [&](LanTV& tv) {
+         aim(tv, "shell:pm install");
+         tv.options.adbd.faults.close_after_messages = 1;
+       },
+       "未收到电视的安装结果，请先在电视上确认安装情况。\n", 346},
+      {"install output over 8192 bytes",
+       [&](LanTV& tv) {
+         aim(tv, "shell:pm install");
+         tv.options.adbd.faults.flood_bytes = 9000;
+       },
+       "未收到电视的安装结果，请先在电视上确认安装情况。\n", -1},
+      {"upload stalls",
+       [&](LanTV& tv) {
+         aim(tv, "sync:");
+         tv.options.adbd.faults.stall_after_bytes = 100;
+       },
+       "电视未完成接收 APK，请保持电视开机后重试。\n", 346},
+  };
+  for (const Case& c : cases) {
+    IN_PRIVATE_NET([&] {
+      LanTV tv;
+      c.setup(tv);
+      ASSERT_TRUE(StartTV(&tv, "api34", Seed({{kFullPackage, 346, "ZentuTV-4.2-standard.apk"}})))
+          << tv.error;
+      const ProcessResult result = Install("ZentuTV-4.2.1-standard.apk");
+      EXPECT_EQ(result.exit_status, 1) << c.why << result.err;
+      EXPECT_EQ(result.out, c.out) << c.why << result.err;
+      if (c.code_after >= 0) {
+        EXPECT_EQ(CodeOnTV(tv, kFullPackage), c.code_after) << c.why;
+      }
+      EXPECT_TRUE(TemporaryFiles(tv).empty()) << c.why << ": the upload is removed";
     });
   }
 }
