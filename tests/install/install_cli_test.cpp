@@ -284,6 +284,43 @@ TEST_F(InstallCli, RefusedBeforeAnyUpload) {
   }
 }
 
+TEST_F(InstallCli, TVChecksRefuseBeforeAnyUpload) {
+  struct Case {
+    const char* why;
+    json seed;
+    uint32_t max_payload;
+    std::string out;
+  };
+  json two_codes = Seed({{kFullPackage, 346, "ZentuTV-4.2-standard.apk"}});
+  two_codes["packages"][0]["updated_system"] = true;
+  const std::vector<Case> cases = {
+      {"no common ABI",
+       {{"abilist", {"x86"}}, {"abi", "x86"}, {"abi2", ""}},
+       1024 * 1024,
+       "安装包和电视支持的处理器架构不匹配。\n"},
+      {"no ABI reported",
+       {{"abilist", json::array()}, {"abi", ""}, {"abi2", ""}},
+       1024 * 1024,
+       "电视没有报告处理器架构，无法确认安装包是否兼容。\n"},
+      {"two versionCode lines", two_codes, 1024 * 1024,
+       "无法确认电视上原有的 ZentuTV 版本，已停止安装。\n"},
+      {"payload below 1024", json::object(), 1000,
+       "电视未完成调试授权或安装。请查看电视上的提示后重试。\n"},
+  };
+  for (const Case& c : cases) {
+    IN_PRIVATE_NET([&] {
+      LanTV tv;
+      tv.options.adbd.max_payload = c.max_payload;
+      ASSERT_TRUE(StartTV(&tv, "api34", c.seed)) << c.why << tv.error;
+      const ProcessResult result = Install("ZentuTV-4.2.1-standard.apk");
+      EXPECT_EQ(result.exit_status, 1) << c.why << result.err;
+      EXPECT_EQ(result.out, c.out) << c.why << result.err;
+      EXPECT_EQ(result.err.find("正在把 APK 传到电视"), std::string::npos) << c.why;
+      EXPECT_TRUE(TemporaryFiles(tv).empty()) << c.why;
+    });
+  }
+}
+
 TEST_F(InstallCli, PmAnswersUsersAndOldLevels) {
   struct Case {
     const char* why;
