@@ -254,6 +254,23 @@ TEST_F(InstallCli, SwapIsRefusedWhileZentuTVIsHome) {
   });
 }
 
+TEST_F(InstallCli, SwapIsRecheckedAfterTheUpload) {
+  IN_PRIVATE_NET([&] {
+    LanTV tv;
+    // The guard edition becomes home while the standard one is on its way.
+    tv.options.adbd.faults.after_upload_command =
+        std::string("cmd package set-home-activity ") + kGuardHome;
+    json seed = Seed({{kFullPackage, 348, "ZentuTV-4.2.1-guard.apk"}});
+    seed["packages"][0]["home_activities"] = {kGuardHome};
+    ASSERT_TRUE(StartTV(&tv, "api34", seed)) << tv.error;
+    const ProcessResult result = Install("ZentuTV-4.2.1-standard.apk", {"--allow-edition-change"});
+    EXPECT_EQ(result.exit_status, 1) << result.err;
+    EXPECT_EQ(result.out, "传输期间电视用户或已安装应用发生变化，请重新确认。\n") << result.err;
+    EXPECT_NE(result.err.find("正在把 APK 传到电视 · 100%"), std::string::npos) << result.err;
+    EXPECT_TRUE(TemporaryFiles(tv).empty());
+  });
+}
+
 TEST_F(InstallCli, RefusedBeforeAnyUpload) {
   struct Case {
     const char* why;
