@@ -14,6 +14,7 @@
 #include "cli/download_command.h"
 #include "cli/exit_status.h"
 #include "cli/help_command.h"
+#include "cli/install_command.h"
 #include "cli/key_command.h"
 #include "cli/link_command.h"
 #include "cli/packages_command.h"
@@ -79,7 +80,7 @@ int RunCommandLine(int argc, char** argv) {
       AddPairCommand(root),        AddLinkCommand(root),     AddReleasesCommand(root),
       AddAPKCommand(root),         AddCatalogCommand(root),  AddDownloadCommand(root),
       AddPushCommand(root),        AddPackagesCommand(root), AddStateCommand(root),
-      AddUpdateCheckCommand(root), AddHelpCommand(root)};
+      AddUpdateCheckCommand(root), AddInstallCommand(root),  AddHelpCommand(root)};
   int status = kExitUsage;
   if (!Parse(root, argc, argv, &status)) return status;
   for (const Command& command : commands) {

@@ -50,7 +50,7 @@ std::optional<std::string> DownloadToFile(const DownloadArgs& args) {
   const int64_t edition = EditionCode(args.edition);
   for (const ZentuTVInstallPackage& package : *packages) {
     if (package.edition != edition) continue;
-    const std::optional<Bytes> bytes = VerifiedPackageBytes(package, ReportProgress);
+    const std::shared_ptr<const Bytes> bytes = VerifiedPackageBytes(package, ReportProgress);
     if (!bytes) break;
     // Written only now that the bytes are the published file, and in one step.
     if (!ReplaceFileAtomically(args.output, AsText(*bytes), kFileMode, kFolderMode)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -10,5 +11,7 @@ namespace zentutv {
 // The SHA-256 of all of `bytes` as 64 lower-case hex digits; none when the bytes are absent,
 // shorter than 4 bytes or longer than kMaxAPKBytes. Pure; any thread.
 std::optional<std::string> InstallAPKSHA256(const std::optional<Bytes>& bytes);
+// The same for bytes that may be null.
+std::optional<std::string> InstallAPKSHA256(const std::shared_ptr<const Bytes>& bytes);
 
 }  // namespace zentutv

@@ -8,27 +8,34 @@
 namespace zentutv {
 namespace {
 
-std::optional<Bytes> DownloadMatching(const ZentuTVInstallPackage& package,
-                                      const std::function<void(const std::string&)>& progress) {
+// The first download whose digest matches; that one pass over the body is its check.
+std::shared_ptr<const Bytes> DownloadMatching(
+    const ZentuTVInstallPackage& package, const std::function<void(const std::string&)>& progress) {
   for (const std::string& url : package.downloadURLs) {
     progress(url.starts_with(kReleasePrefix) ? kDownloadingFromGitHub : kDownloadingFromWebsite);
     std::optional<Bytes> data = Fetch(url, kAPKByteLimit);
-    if (InstallAPKSHA256(data) == package.sha256) return data;
+    if (InstallAPKSHA256(data) == package.sha256) {
+      return std::make_shared<const Bytes>(std::move(*data));
+    }
   }
-  return std::nullopt;
+  return nullptr;
+}
+
+// Local bytes are checked again: a record may have been built or changed after the file was
+// read, and only the published file may pass.
+std::shared_ptr<const Bytes> CheckedLocalBytes(const ZentuTVInstallPackage& package) {
+  if (InstallAPKSHA256(package.localBytes) != package.sha256) return nullptr;
+  return package.localBytes;
 }
 
 }  // namespace
 
-std::optional<Bytes> VerifiedPackageBytes(const ZentuTVInstallPackage& package,
-                                          const std::function<void(const std::string&)>& progress) {
-  std::optional<Bytes> bytes =
-      package.localBytes ? package.localBytes : DownloadMatching(package, progress);
-  // Local bytes are checked again too: only the published file passes.
-  if (!bytes || InstallAPKSHA256(bytes) != package.sha256 || !APKArchitectures(*bytes) ||
-      package.edition < 0 || package.edition > 2) {
-    return std::nullopt;
-  }
+std::shared_ptr<const Bytes> VerifiedPackageBytes(
+    const ZentuTVInstallPackage& package, const std::function<void(const std::string&)>& progress) {
+  if (package.edition < 0 || package.edition > 2) return nullptr;
+  std::shared_ptr<const Bytes> bytes =
+      package.localBytes ? CheckedLocalBytes(package) : DownloadMatching(package, progress);
+  if (!bytes || !APKArchitectures(*bytes)) return nullptr;
   return bytes;
 }
 

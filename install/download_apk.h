@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -16,10 +17,11 @@ inline constexpr char kDownloadingFromWebsite[] = "正在从官网下载并校�
 
 // The package's bytes, proven to be the published file: its own bytes when it carries them,
 // else the first of its URLs whose download has the package's digest. The bytes must also be
-// an intact APK archive and the edition one we install (0, 1 or 2). None otherwise.
+// an intact APK archive and the edition one we install (0, 1 or 2). Null otherwise. Local
+// bytes are shared with the record, never copied.
 // `progress` gets a text before each download. Blocks on the downloads: a worker thread;
 // `progress` runs on that thread too.
-std::optional<Bytes> VerifiedPackageBytes(const ZentuTVInstallPackage& package,
-                                          const std::function<void(const std::string&)>& progress);
+std::shared_ptr<const Bytes> VerifiedPackageBytes(
+    const ZentuTVInstallPackage& package, const std::function<void(const std::string&)>& progress);
 
 }  // namespace zentutv

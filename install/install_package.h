@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,7 +11,8 @@
 
 namespace zentutv {
 
-// One installable ZentuTV APK. A value: copies own their strings, lists and bytes. The catalog
+// One installable ZentuTV APK. A value: copies own their strings and lists; the bytes of a
+// picked file (up to 32 MiB) are immutable and shared by every copy. The catalog
 // merge changes `downloadURLs` and `source` in place; everything else is set once by the code
 // that creates the record.
 struct ZentuTVInstallPackage {
@@ -18,11 +20,11 @@ struct ZentuTVInstallPackage {
   std::string version;  // "4.2.1"
   int64_t versionCode = 0;
   int64_t minimumSDK = 0;
-  std::vector<std::string> architectures;  // sorted; empty when unknown or none
-  std::string source;                      // the user-visible label of where it came from
-  std::string sha256;                      // 64 lower-case hex digits
-  std::vector<std::string> downloadURLs;   // HTTPS, tried in order
-  std::optional<Bytes> localBytes;         // the whole APK of a picked file
+  std::vector<std::string> architectures;   // sorted; empty when unknown or none
+  std::string source;                       // the user-visible label of where it came from
+  std::string sha256;                       // 64 lower-case hex digits
+  std::vector<std::string> downloadURLs;    // HTTPS, tried in order
+  std::shared_ptr<const Bytes> localBytes;  // the whole APK of a picked file, or null
 };
 
 // Source labels, shown to the user and compared by code.

@@ -18,7 +18,7 @@ ZentuTVInstallPackage LocalPackage(const ZentuTVInstallPackage& match,
   package.architectures = std::move(architectures);
   package.sha256 = std::move(digest);
   package.source = kSourceLocal;
-  package.localBytes = std::move(bytes);
+  package.localBytes = std::make_shared<const Bytes>(std::move(bytes));
   return package;
 }
 

@@ -15,7 +15,7 @@ TEST(PackageJSON, CarriesEveryPropertyButTheLocalBytes) {
   package.source = kSourceBoth;
   package.sha256 = std::string(64, 'e');
   package.downloadURLs = {"https://zentutv.app/b.apk", "https://github.com/a.apk"};
-  package.localBytes = Bytes{'P', 'K', 3, 4};
+  package.localBytes = std::make_shared<const Bytes>(Bytes{'P', 'K', 3, 4});
   const nlohmann::json json = PackageJSON(package);
   const nlohmann::json want = {
       {"edition", 2},

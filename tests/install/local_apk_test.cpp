@@ -55,7 +55,8 @@ TEST(InspectLocalAPK, BuildsTheRecordFromTheMatchAndTheFile) {
   EXPECT_EQ(package.sha256, asked[0]);
   EXPECT_EQ(package.source, kSourceLocal);
   EXPECT_TRUE(package.downloadURLs.empty());
-  EXPECT_EQ(package.localBytes, archive);
+  ASSERT_TRUE(package.localBytes);
+  EXPECT_EQ(*package.localBytes, archive);
   EXPECT_FALSE(found.message.has_value());
 }
 

@@ -35,7 +35,7 @@ TEST(PinnedInstallPackages, ExpandsEachReleaseIntoStandardGuardLiteInOrder) {
     EXPECT_EQ(package.source, "已发布版本");
     EXPECT_TRUE(package.architectures.empty()) << "a built-in record knows no ABIs";
     EXPECT_TRUE(package.downloadURLs.empty()) << "built-in records are never downloaded";
-    EXPECT_FALSE(package.localBytes.has_value());
+    EXPECT_FALSE(package.localBytes);
     EXPECT_EQ(package.sha256.size(), 64u);
   }
 }

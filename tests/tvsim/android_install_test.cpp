@@ -51,6 +51,8 @@ TEST(AndroidInstall, RefusalsAsAndroidPrintsThem) {
   x86_for_kitkat.manifest.min_sdk = 14;
   FixtureAPK update_for_kitkat = ZentuTV(401);
   update_for_kitkat.manifest.min_sdk = 14;
+  FixtureAPK other_signer_for_kitkat = update_for_kitkat;
+  other_signer_for_kitkat.manifest.signer = "someone-else";
   struct Case {
     const char* name;
     const char* profile;
@@ -58,6 +60,7 @@ TEST(AndroidInstall, RefusalsAsAndroidPrintsThem) {
     std::optional<FixtureAPK> apk;  // none: the file holds no APK
     const char* command;
     const char* output;
+    InstallerAnswers answers = {};
   } cases[] = {
       {"storage", "api34", R"({"storage_free_bytes": 100})", ZentuTV(), "pm install -r --user 0",
        "Failure [INSTALL_FAILED_INSUFFICIENT_STORAGE: Failed to allocate space]\nstatus=1\n"},
@@ -92,10 +95,36 @@ TEST(AndroidInstall, RefusalsAsAndroidPrintsThem) {
        "\tpkg: /data/local/tmp/a.apk\nFailure [INSTALL_FAILED_ALREADY_EXISTS]\nstatus=1\n"},
       {"no --user before Android 4.2", "api16", "", ZentuTV(), "pm install -r --user 0",
        "Error: Unknown option: --user\nstatus=1\n"},
+      {"signature before Android 5", "api19", kInstalledZentu, other_signer_for_kitkat,
+       "pm install -r --user 0",
+       "\tpkg: /data/local/tmp/a.apk\nFailure "
+       "[INSTALL_PARSE_FAILED_INCONSISTENT_CERTIFICATES]\nstatus=1\n"},
+      {"user rejects",
+       "api34",
+       "",
+       ZentuTV(),
+       "pm install -r --user 0",
+       "Failure [INSTALL_FAILED_ABORTED: User rejected permissions]\nstatus=1\n",
+       {.confirm = InstallerAnswers::Confirm::kReject}},
+      {"user rejects before reasons",
+       "api25",
+       "",
+       ZentuTV(),
+       "pm install -r --user 0",
+       "Failure [INSTALL_FAILED_ABORTED]\nstatus=1\n",
+       {.confirm = InstallerAnswers::Confirm::kReject}},
+      {"verifier refuses",
+       "api34",
+       "",
+       ZentuTV(),
+       "pm install -r --user 0",
+       "Failure [INSTALL_FAILED_VERIFICATION_FAILURE]\nstatus=1\n",
+       {.verification_fails = true}},
   };
   for (const Case& c : cases) {
     AndroidOptions options;
     options.profile = c.profile;
+    options.installer = c.answers;
     AndroidTVHarness tv(options, c.seed);
     if (c.apk) {
       Upload(tv, "/data/local/tmp/a.apk", *c.apk);
@@ -186,15 +215,65 @@ TEST(AndroidInstall, OlderAndroidsUseNumberedPaths) {
   }
 }
 
-TEST(AndroidInstall, RestrictedSettingsDenyTheNewApp) {
+// Android 13 and 14 restrict apps installed from downloaded or local files (the state's
+// own apps stand for those), never one the shell installs.
+TEST(AndroidInstall, RestrictedSettingsSpareShellInstalls) {
   AndroidOptions options;
   options.profile = "api33";
   options.restricted_settings = true;
-  AndroidTVHarness tv(options);
+  AndroidTVHarness tv(options, R"({"packages": [{"name": "com.example.sideloaded"}]})");
   Upload(tv, "/data/local/tmp/z.apk", ZentuTV());
-  tv.Shell("pm install -r --user 0 /data/local/tmp/z.apk");
-  EXPECT_EQ(tv.Shell("cmd appops get --user 0 app.zentutv.launcher ACCESS_RESTRICTED_SETTINGS"),
+  EXPECT_EQ(tv.Shell("pm install -r --user 0 /data/local/tmp/z.apk"), "Success\n");
+  const std::string get = "cmd appops get --user 0 ";
+  EXPECT_EQ(tv.Shell(get + "com.example.sideloaded ACCESS_RESTRICTED_SETTINGS"),
             "ACCESS_RESTRICTED_SETTINGS: deny\n");
+  EXPECT_EQ(tv.Shell(get + "app.zentutv.launcher ACCESS_RESTRICTED_SETTINGS"),
+            "No operations.\nDefault mode: allow\n");
+}
+
+// pm's answers after its own checks pass: a status after "Success", a "Success" that changes
+// nothing, and a user who confirms late or never.
+TEST(AndroidInstall, InstallerAnswersAfterTheChecks) {
+  constexpr char kVersionCode[] =
+      "dumpsys package app.zentutv.launcher | grep -o 'versionCode=[0-9]*'";
+  const std::string install = "pm install -r --user 0 /data/local/tmp/z.apk";
+  {
+    AndroidOptions options;
+    options.installer.exit_status = 3;
+    AndroidTVHarness tv(options);
+    Upload(tv, "/data/local/tmp/z.apk", ZentuTV(401));
+    EXPECT_EQ(tv.ShellWithStatus(install), "Success\nstatus=3\n");
+    EXPECT_EQ(tv.Shell(kVersionCode), "versionCode=401\n");
+  }
+  {
+    AndroidOptions options;
+    options.installer.keep_old = true;
+    AndroidTVHarness tv(options, kInstalledZentu);
+    Upload(tv, "/data/local/tmp/z.apk", ZentuTV(401));
+    EXPECT_EQ(tv.ShellWithStatus(install), "Success\nstatus=0\n");
+    EXPECT_EQ(tv.Shell(kVersionCode), "versionCode=400\n");
+  }
+  {
+    AndroidOptions options;
+    options.installer.confirm = InstallerAnswers::Confirm::kAfterDelay;
+    options.installer.confirm_delay = std::chrono::milliseconds(1500);
+    AndroidTVHarness tv(options);
+    Upload(tv, "/data/local/tmp/z.apk", ZentuTV());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(tv.Shell(install), "Success\n");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500))
+        << "pm answers only once the user confirmed";
+  }
+  {
+    AndroidOptions options;
+    options.installer.confirm = InstallerAnswers::Confirm::kNever;
+    AndroidTVHarness tv(options);
+    Upload(tv, "/data/local/tmp/z.apk", ZentuTV());
+    std::string error;
+    EXPECT_FALSE(RunShellCommand(tv.tv(), install, std::chrono::seconds(2), &error))
+        << "pm never answers";
+    EXPECT_EQ(tv.Shell("pm list packages zentutv"), "");
+  }
 }
 
 TEST(AndroidInstall, InstallingForOneUserLeavesTheOther) {

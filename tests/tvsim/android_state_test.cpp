@@ -172,6 +172,16 @@ TEST(AndroidState, CommandLineSwitches) {
       {{"--no-cmd-service="}, ArgResult::kInvalid, 0},
       {{"--listen", "0.0.0.0:5555"}, ArgResult::kNotMine, 0},
       {{"--profiles"}, ArgResult::kNotMine, 0},
+      {{"--install-confirm", "after=250"}, ArgResult::kTaken, 2},
+      {{"--install-confirm=reject"}, ArgResult::kTaken, 1},
+      {{"--install-confirm", "after"}, ArgResult::kInvalid, 0},  // the delay is required
+      {{"--install-confirm", "after=-1"}, ArgResult::kInvalid, 0},
+      {{"--install-confirm", "maybe"}, ArgResult::kInvalid, 0},
+      {{"--install-exit", "255"}, ArgResult::kTaken, 2},
+      {{"--install-exit", "256"}, ArgResult::kInvalid, 0},  // no status a shell can report
+      {{"--install-exit="}, ArgResult::kInvalid, 0},
+      {{"--install-exit"}, ArgResult::kInvalid, 0},
+      {{"--install-keep-old"}, ArgResult::kTaken, 1},
   };
   for (const Case& c : cases) {
     std::vector<char*> argv;
@@ -191,7 +201,11 @@ TEST(AndroidState, CommandLineSwitches) {
                                    "--seed=s.json",
                                    "--no-cmd-service",
                                    "package",
-                                   "--no-cmd-service=settings"};
+                                   "--no-cmd-service=settings",
+                                   "--install-confirm=after=750",
+                                   "--install-verification-fail",
+                                   "--install-exit",
+                                   "7"};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   AndroidArgs parsed;
@@ -206,6 +220,10 @@ TEST(AndroidState, CommandLineSwitches) {
   EXPECT_EQ(parsed.seed, fs::path("s.json"));
   EXPECT_EQ(parsed.options.missing_cmd_services, (std::vector<std::string>{"package", "settings"}))
       << "the switch is repeatable and keeps every name";
+  const InstallerAnswers& installer = parsed.options.installer;
+  EXPECT_TRUE(installer.confirm == InstallerAnswers::Confirm::kAfterDelay &&
+              installer.confirm_delay == std::chrono::milliseconds(750) &&
+              installer.verification_fails && installer.exit_status == 7 && !installer.keep_old);
 }
 
 }  // namespace

@@ -26,6 +26,8 @@ class AndroidTVHarness {
     std::string error;
     tv_ = AndroidTV::Open(dir_.path() / "state", seed, options, &error);
     EXPECT_TRUE(tv_.has_value()) << error;
+    // As the simulator does on start.
+    EXPECT_TRUE(tv_ && tv_->SetInstallerAnswers(options.installer, &error)) << error;
   }
 
   AndroidTV& tv() { return *tv_; }

@@ -101,6 +101,23 @@ TEST(CommandLine, SwitchesSetTheirOptions) {
                 w.pair_code == "012345" && w.pair_window == std::chrono::milliseconds(500) &&
                 f.reply_wrong_type && f.empty_guid && f.guid_without_nul && f.no_tls;
        }},
+      {{}, [](const CommandLine& l) { return !l.simulator.adbd.faults.fault_on; }},
+      {{"--fault-on", "shell:pm list packages#2", "--after-upload", "am switch-user 10"},
+       [](const CommandLine& l) {
+         const Faults& f = l.simulator.adbd.faults;
+         return f.fault_on && f.fault_on->prefix == "shell:pm list packages" &&
+                f.fault_on->nth == 2 && f.after_upload_command == "am switch-user 10";
+       }},
+      {{"--fault-on=shell:pm install"},
+       [](const CommandLine& l) {
+         const Faults& f = l.simulator.adbd.faults;
+         return f.fault_on && f.fault_on->prefix == "shell:pm install" && f.fault_on->nth == 1;
+       }},
+      {{"--install-confirm", "reject", "--install-exit=2"},
+       [](const CommandLine& l) {
+         const InstallerAnswers& a = l.simulator.android.installer;
+         return a.confirm == InstallerAnswers::Confirm::kReject && a.exit_status == 2;
+       }},
       {{}, [](const CommandLine& l) { return !l.simulator.advertise; }},
       {{"--advertise"},
        [](const CommandLine& l) {
@@ -149,6 +166,12 @@ TEST(CommandLine, BadOrMissingValuesAreRefused) {
        "fe80::1"},
       {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--advertise", "--advertise-address",
        "tv.local"},
+      // a stream is counted from 1, and a prefix names at least one byte
+      {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--fault-on", "sync:#0"},
+      {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--fault-on", "#2"},
+      {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--fault-on", "shell:#two"},
+      {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--after-upload", ""},
+      {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--install-confirm", "later"},
       // the announcement's details without the announcement itself
       {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--advertise-name", "TV"},
   };

@@ -179,6 +179,98 @@ TEST_F(Faulty, AFloodPrecedesTheCommandsOutput) {
   EXPECT_EQ(output->find_first_not_of("x\n"), 300000u);
 }
 
+// Aimed at the second "echo" stream of the TV, counted across connections, the flood leaves
+// every other stream alone.
+TEST_F(Faulty, AnAimedFloodStrikesOnlyTheNthMatchingStream) {
+  ASSERT_TRUE(Start([](tvsim::Faults& f) {
+    f.flood_bytes = 1000;
+    f.fault_on = tvsim::FaultTarget{"shell:echo", 2};
+  }));
+  ASSERT_TRUE(host_->ConnectWithoutAuth());
+  EXPECT_EQ(Shell("echo a"), "a\n");
+  EXPECT_EQ(Shell("printf b"), "b");
+  std::optional<RawHost> second = RawHost::Connect(tv_.port);
+  ASSERT_TRUE(second && second->ConnectWithoutAuth());
+  std::optional<Frame> opened = second->Open("shell:echo c");
+  ASSERT_TRUE(opened && opened->command == kOKAY);
+  std::optional<std::string> flooded = second->ReadUntilClose(opened->arg0);
+  ASSERT_TRUE(flooded);
+  EXPECT_EQ(flooded->size(), 1000u + 2);
+  EXPECT_TRUE(flooded->ends_with("\nc\n"));
+  EXPECT_EQ(Shell("echo d"), "d\n");
+}
+
+// Aimed at the upload, close-after counts that stream's messages: the shell before it, which
+// alone sends three, runs whole.
+TEST_F(Faulty, AnAimedCloseCountsTheMessagesOfItsStream) {
+  ASSERT_TRUE(Start([](tvsim::Faults& f) {
+    f.close_after_messages = 3;
+    f.fault_on = tvsim::FaultTarget{"sync:", 1};
+  }));
+  ASSERT_TRUE(host_->ConnectWithoutAuth());
+  EXPECT_EQ(Shell("echo whole"), "whole\n");
+  std::optional<Frame> opened = host_->Open("sync:");  // its message 1
+  ASSERT_TRUE(opened && opened->command == kOKAY);
+  ASSERT_TRUE(host_->Write(opened->arg0, SyncMessage("SEND", "/data/local/tmp/u,33188")));  // 2
+  ASSERT_TRUE(host_->Write(opened->arg0, SyncMessage("DATA", "abc")));                      // 3
+  EXPECT_TRUE(host_->ClosedWithin(std::chrono::seconds(5)));
+}
+
+// Aimed at the second upload, the stall lets the first one through whole.
+TEST_F(Faulty, AnAimedStallLetsEarlierUploadsThrough) {
+  ASSERT_TRUE(Start([](tvsim::Faults& f) {
+    f.stall_after_bytes = 50000;
+    f.fault_on = tvsim::FaultTarget{"sync:", 2};
+  }));
+  ASSERT_TRUE(host_->ConnectWithoutAuth());
+  for (int upload = 1; upload <= 2; ++upload) {
+    SCOPED_TRACE(upload);
+    std::optional<Frame> opened = host_->Open("sync:");
+    ASSERT_TRUE(opened && opened->command == kOKAY);
+    ASSERT_TRUE(host_->Write(opened->arg0, SyncMessage("SEND", "/data/local/tmp/u,33188")));
+    ASSERT_TRUE(host_->Write(opened->arg0, SyncMessage("DATA", PatternBytes(40000))));
+    ASSERT_TRUE(host_->Send(kWRTE, host_->local_id(), opened->arg0,
+                            SyncMessage("DATA", PatternBytes(40000))));
+    std::optional<Frame> okay = host_->Receive(std::chrono::milliseconds(600));
+    if (upload == 2) {
+      EXPECT_FALSE(okay) << "the aimed upload stalls";
+      break;
+    }
+    ASSERT_TRUE(okay && okay->command == kOKAY);
+    ASSERT_TRUE(host_->Write(opened->arg0, SyncMessage("DONE", 1)));
+    std::optional<Frame> reply = host_->Receive();
+    ASSERT_TRUE(reply && reply->command == kWRTE);
+    EXPECT_TRUE(zentutv::AsText(reply->payload).starts_with("OKAY"));
+    ASSERT_TRUE(host_->Send(kOKAY, host_->local_id(), opened->arg0));
+  }
+}
+
+// The command runs once each upload is stored and before the TV acknowledges it, so a host
+// that sees "OKAY" already finds the TV changed.
+TEST_F(Faulty, TheAfterUploadCommandRunsBeforeEachUploadsOkay) {
+  ASSERT_TRUE(Start([](tvsim::Faults& f) {
+    f.after_upload_command = "cat /data/local/tmp/u >> /data/local/tmp/seen";
+  }));
+  ASSERT_TRUE(host_->ConnectWithoutAuth());
+  std::string expected;
+  for (const char* contents : {"abc", "def"}) {
+    std::optional<Frame> opened = host_->Open("sync:");
+    ASSERT_TRUE(opened && opened->command == kOKAY);
+    ASSERT_TRUE(host_->Write(opened->arg0, SyncMessage("SEND", "/data/local/tmp/u,33188")));
+    ASSERT_TRUE(host_->Write(opened->arg0, SyncMessage("DATA", contents)));
+    ASSERT_TRUE(host_->Write(opened->arg0, SyncMessage("DONE", 1)));
+    std::optional<Frame> reply = host_->Receive();
+    ASSERT_TRUE(reply && reply->command == kWRTE);
+    ASSERT_TRUE(zentutv::AsText(reply->payload).starts_with("OKAY"));
+    expected += contents;
+    EXPECT_EQ(ReadFile(tv_.Host("/data/local/tmp/seen")), expected);
+    ASSERT_TRUE(host_->Send(kOKAY, host_->local_id(), opened->arg0));
+    ASSERT_TRUE(host_->Send(kCLSE, host_->local_id(), opened->arg0));
+    std::optional<Frame> closed = host_->Receive();
+    ASSERT_TRUE(closed && closed->command == kCLSE);
+  }
+}
+
 TEST_F(Faulty, AStallStopsADownloadMidwayForGoodOrForAWhile) {
   for (std::chrono::milliseconds stall_for :
        {std::chrono::milliseconds(0), std::chrono::milliseconds(1000)}) {

@@ -32,6 +32,19 @@ std::optional<Approval> ParseApproval(std::string_view text) {
   return Approval{Approval::Mode::kAfterDelay, std::chrono::milliseconds(*delay)};
 }
 
+// "PREFIX" or "PREFIX#N" with N from 1.
+std::optional<FaultTarget> ParseFaultTarget(std::string_view text) {
+  FaultTarget target{std::string(text), 1};
+  const size_t hash = text.rfind('#');
+  if (hash != std::string_view::npos) {
+    const std::optional<uint32_t> nth = ParseNumber<uint32_t>(text.substr(hash + 1));
+    if (!nth || *nth == 0) return {};
+    target = FaultTarget{std::string(text.substr(0, hash)), *nth};
+  }
+  if (target.prefix.empty()) return {};
+  return target;
+}
+
 std::optional<Endpoint> ParseListen(std::string_view text) {
   const size_t colon = text.rfind(':');
   if (colon == std::string_view::npos) return {};
@@ -158,6 +171,14 @@ bool ApplyValueSwitch(std::string_view name, std::string_view value, CommandLine
     faults.stall_after_bytes = ParseNumber<uint64_t>(value);
     return faults.stall_after_bytes.has_value();
   }
+  if (name == "--fault-on") {
+    faults.fault_on = ParseFaultTarget(value);
+    return faults.fault_on.has_value();
+  }
+  if (name == "--after-upload") {
+    faults.after_upload_command = std::string(value);
+    return !value.empty();
+  }
   if (name == "--sync-fail") {
     faults.fail_sync_send = value == "send" || value == "both";
     faults.fail_sync_recv = value == "recv" || value == "both";
@@ -167,14 +188,18 @@ bool ApplyValueSwitch(std::string_view name, std::string_view value, CommandLine
 }
 
 bool IsValueSwitch(std::string_view name) {
-  for (std::string_view known : {"--listen",           "--state",          "--approve",
-                                 "--version",          "--max-payload",    "--close-after",
-                                 "--bad-magic",        "--bad-checksum",   "--oversize",
-                                 "--late-clse",        "--delay",          "--stall-for",
-                                 "--refuse",           "--flood",          "--stall-after",
-                                 "--sync-fail",        "--tls-listen",     "--pair-listen",
-                                 "--pair-code",        "--pair-window-ms", "--advertise-name",
-                                 "--advertise-address"}) {
+  for (std::string_view known : {"--listen",         "--state",
+                                 "--approve",        "--version",
+                                 "--max-payload",    "--close-after",
+                                 "--bad-magic",      "--bad-checksum",
+                                 "--oversize",       "--late-clse",
+                                 "--delay",          "--stall-for",
+                                 "--refuse",         "--flood",
+                                 "--stall-after",    "--sync-fail",
+                                 "--tls-listen",     "--pair-listen",
+                                 "--pair-code",      "--pair-window-ms",
+                                 "--advertise-name", "--advertise-address",
+                                 "--fault-on",       "--after-upload"}) {
     if (name == known) return true;
   }
   return false;
@@ -301,6 +326,13 @@ std::string Usage() {
          "  --delay MS              send each message MS after it was produced (link latency)\n"
          "  --refuse PREFIX         answer \"OPEN\" of services starting with PREFIX by \"CLSE\"\n"
          "  --late-clse N           send N \"CLSE\"s for the previous stream before an \"OKAY\"\n"
+         "  --fault-on PREFIX[#N]   aim --flood, --stall-after and --close-after at the Nth\n"
+         "                          stream (counted over all connections, from 1) whose\n"
+         "                          service starts with PREFIX, e.g. \"shell:pm install\" or\n"
+         "                          \"shell:pm list packages#2\"; --close-after N then counts\n"
+         "                          the messages the TV sends on that stream\n"
+         "  --after-upload COMMAND  run this TV shell command after each upload is stored,\n"
+         "                          before the TV acknowledges it (a change mid-transfer)\n"
          "  --flood BYTES           shell output starts with BYTES of filler\n"
          "  --stall-after BYTES     stop a transfer once a stream moved BYTES ...\n"
          "  --stall-for MS          ... for MS milliseconds (default: for good)\n"

@@ -23,7 +23,8 @@ struct Connection::Session {
         handshake(connection.context_.options, connection.context_.device, connection.context_.keys,
                   connection.context_.prompt, connection.context_.log, connection.number_, wake_fd),
         streams(connection.context_.device, connection.context_.options, connection.context_.log,
-                connection.number_, connection.context_.next_remote_id) {}
+                connection.number_, connection.context_.next_remote_id,
+                connection.context_.fault_target_matches) {}
 
   MessageWriter writer;
   Handshake handshake;

@@ -26,7 +26,8 @@ struct ConnectionContext {
   OwnerPrompt& prompt;
   WireLog& log;
   std::atomic<uint32_t>& next_remote_id;
-  int stop_fd;  // readable once the simulator stops
+  std::atomic<uint32_t>& fault_target_matches;  // streams so far that --fault-on's prefix named
+  int stop_fd;                                  // readable once the simulator stops
 };
 
 // One host connection to the TV, from the host's "CNXN" to its end. Runs wholly on the

@@ -23,6 +23,14 @@ std::optional<ShellProcess> Device::StartShell(const std::string& command,
   return ShellProcess::Start(tv_, command, error);
 }
 
+std::optional<std::string> Device::RunCommand(const std::string& command,
+                                              std::chrono::milliseconds limit,
+                                              std::string* error) const {
+  // Other connections' shells wait meanwhile, so the command acts as one step of the TV.
+  std::lock_guard lock(mutex_);
+  return RunShellCommand(tv_, command, limit, error);
+}
+
 std::optional<std::filesystem::path> Device::HostPath(const std::string& tv_path) const {
   std::lock_guard lock(mutex_);
   std::optional<std::filesystem::path> path = tv_.HostPath(tv_path);

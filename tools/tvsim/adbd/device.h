@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -18,6 +19,9 @@ class Device {
 
   std::string Banner() const;
   std::optional<ShellProcess> StartShell(const std::string& command, std::string* error) const;
+  // Runs a shell command to its end (at most `limit`); its output, none on failure.
+  std::optional<std::string> RunCommand(const std::string& command, std::chrono::milliseconds limit,
+                                        std::string* error) const;
   // The host path for a path on the TV, refused when it or any link on the way leads out of
   // the TV's root.
   std::optional<std::filesystem::path> HostPath(const std::string& tv_path) const;

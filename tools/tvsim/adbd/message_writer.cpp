@@ -26,7 +26,7 @@ bool MessageWriter::Send(uint32_t command, uint32_t arg0, uint32_t arg1, ByteSpa
                                 checksums_ ? ByteSum(payload) : 0, command ^ 0xFFFFFFFF},
                   Bytes(payload.begin(), payload.end()),
                   {},
-                  sent_ == faults_.close_after_messages};
+                  !faults_.fault_on && sent_ == faults_.close_after_messages};
   MessageHeader& header = message.header;
   if (sent_ == faults_.bad_magic_at) {
     header.magic ^= 0x00010000;

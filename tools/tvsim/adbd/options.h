@@ -19,6 +19,13 @@ struct Approval {
 
 // Failures the TV produces on demand. Message counts are 1-based over the messages the TV
 // sends on one connection; 0 switches a fault off.
+// The one stream the stream faults strike: the Nth, counted over the whole TV, whose service
+// name starts with `prefix`.
+struct FaultTarget {
+  std::string prefix;
+  uint32_t nth = 1;
+};
+
 struct Faults {
   bool never_answer = false;          // accept the connection, read, never send anything
   uint32_t close_after_messages = 0;  // close the connection right after sending this many
@@ -36,6 +43,13 @@ struct Faults {
   bool fail_sync_recv = false;                // downloads are answered with "FAIL"
   bool recut_sync = false;  // sync replies go out in "WRTE"s cut across message bounds
   bool line_after_status_marker = false;  // an extra output line after the status marker line
+  // Aims flood_bytes, stall_after_bytes and close_after_messages at one stream; close-after
+  // then counts the messages the TV sends on that stream. None: they strike every stream
+  // (close-after counting the connection's messages).
+  std::optional<FaultTarget> fault_on;
+  // A TV shell command run after each upload is stored, before the TV acknowledges it: the
+  // TV changing while the host's transfer is under way.
+  std::string after_upload_command;
 };
 
 // The device side of ADB: protocol parameters, authorization and faults.

@@ -12,9 +12,10 @@
 namespace tvsim {
 
 // Starts the service a host names in "OPEN": "shell:CMD" or "sync:". None for any other
-// name, or when the service cannot start; `why` then says which.
+// name, or when the service cannot start; `why` then says which. A shell floods only when
+// `aimed`.
 std::unique_ptr<StreamService> OpenService(std::string_view name, const Device& device,
-                                           const Faults& faults, WireLog& log, int connection,
-                                           std::string* why);
+                                           const Faults& faults, bool aimed, WireLog& log,
+                                           int connection, std::string* why);
 
 }  // namespace tvsim

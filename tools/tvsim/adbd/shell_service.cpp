@@ -9,8 +9,8 @@ namespace tvsim {
 
 using zentutv::Bytes;
 
-ShellService::ShellService(ShellProcess process, const Faults& faults)
-    : process_(std::move(process)), flood_left_(faults.flood_bytes) {
+ShellService::ShellService(ShellProcess process, const Faults& faults, bool aimed)
+    : process_(std::move(process)), flood_left_(aimed ? faults.flood_bytes : 0) {
   if (faults.line_after_status_marker) trailer_.emplace();
 }
 

@@ -15,7 +15,8 @@ namespace tvsim {
 // dropped (the simulated commands read none). Owned by the connection thread.
 class ShellService : public StreamService {
  public:
-  ShellService(ShellProcess process, const Faults& faults);
+  // The flood fault applies only when `aimed`.
+  ShellService(ShellProcess process, const Faults& faults, bool aimed);
 
   void Receive(zentutv::ByteSpan) override {}
   Output Pull(size_t hint, zentutv::Bytes* out) override;

@@ -36,7 +36,7 @@ std::optional<Endpoint> Simulator::Start(const SimulatorOptions& options, std::s
   options_ = options;
   std::optional<AndroidTV> tv =
       AndroidTV::Open(options_.state_dir, options_.seed, options_.android, error);
-  if (!tv) return std::nullopt;
+  if (!tv || !tv->SetInstallerAnswers(options_.android.installer, error)) return std::nullopt;
   log_ = std::make_unique<WireLog>(options_.verbose);
   device_ = std::make_unique<Device>(std::move(*tv));
   keys_ = std::make_unique<AuthorizedKeys>(authorized_keys_file());
@@ -132,8 +132,9 @@ void Simulator::StartWireless() {
 }
 
 ConnectionContext Simulator::Context() {
-  return ConnectionContext{options_.adbd, *device_,        *keys_,        *prompt_,
-                           *log_,         next_remote_id_, stop_fd_.get()};
+  return ConnectionContext{
+      options_.adbd,         *device_,      *keys_, *prompt_, *log_, next_remote_id_,
+      fault_target_matches_, stop_fd_.get()};
 }
 
 template <typename Serve>

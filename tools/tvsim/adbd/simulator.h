@@ -98,6 +98,7 @@ class Simulator {
   std::unique_ptr<Announcer> announcer_;
   zentutv::UniqueFd stop_fd_;
   std::atomic<uint32_t> next_remote_id_{1001};
+  std::atomic<uint32_t> fault_target_matches_{0};
   std::atomic<int> connection_count_{0};
   std::mutex connections_mutex_;
   std::list<ConnectionThread> connections_;

@@ -18,6 +18,26 @@ uint32_t StreamTable::NewRemoteId() {
   return id;
 }
 
+bool StreamTable::Aimed(std::string_view service) {
+  const std::optional<FaultTarget>& target = options_.faults.fault_on;
+  if (!target) return true;
+  if (!service.starts_with(target->prefix)) return false;
+  const bool aimed = fault_target_matches_.fetch_add(1) + 1 == target->nth;
+  if (aimed) Log(WireEntry::Kind::kFault, "stream faults aimed at " + std::string(service));
+  return aimed;
+}
+
+bool StreamTable::SendOn(Stream& stream, MessageWriter& writer, uint32_t command, uint32_t arg0,
+                         uint32_t arg1, ByteSpan payload) {
+  if (!writer.Send(command, arg0, arg1, payload)) return false;
+  const Faults& faults = options_.faults;
+  ++stream.sent;
+  if (!faults.fault_on || !stream.aimed || stream.sent != faults.close_after_messages) return true;
+  Log(WireEntry::Kind::kFault,
+      "closing after " + std::to_string(stream.sent) + " messages on the aimed stream");
+  return false;
+}
+
 bool StreamTable::Refuse(uint32_t local_id, const std::string& why, MessageWriter& writer) {
   Log(WireEntry::Kind::kEvent, "refused stream " + std::to_string(local_id) + ": " + why);
   return writer.Send(kCommandClose, 0, local_id);
@@ -59,12 +79,13 @@ bool StreamTable::OnOpen(const Message& message, MessageWriter& writer) {
     }
   }
   std::string why;
+  const bool aimed = Aimed(name);
   std::unique_ptr<StreamService> service =
-      OpenService(name, device_, options_.faults, log_, connection_, &why);
+      OpenService(name, device_, options_.faults, aimed, log_, connection_, &why);
   if (!service) return Refuse(local_id, std::string(name) + ": " + why, writer);
   const uint32_t remote_id = NewRemoteId();
-  streams_[remote_id] = Stream{local_id, std::move(service), {}, false, 0};
-  return writer.Send(kCommandOkay, remote_id, local_id);
+  Stream& stream = streams_[remote_id] = Stream{local_id, std::move(service), {}, false, 0, aimed};
+  return SendOn(stream, writer, kCommandOkay, remote_id, local_id);
 }
 
 bool StreamTable::OnWrite(const Message& message, MessageWriter& writer) {
@@ -81,13 +102,15 @@ bool StreamTable::OnWrite(const Message& message, MessageWriter& writer) {
     deferred_okay_ = {it->first, stream.local_id};
     return true;
   }
-  return writer.Send(kCommandOkay, it->first, stream.local_id);
+  return SendOn(stream, writer, kCommandOkay, it->first, stream.local_id);
 }
 
 bool StreamTable::ResumeAfterStall(MessageWriter& writer) {
   if (!deferred_okay_) return true;
   const auto [remote_id, local_id] = *std::exchange(deferred_okay_, std::nullopt);
-  return writer.Send(kCommandOkay, remote_id, local_id);
+  auto it = streams_.find(remote_id);
+  if (it == streams_.end()) return writer.Send(kCommandOkay, remote_id, local_id);
+  return SendOn(it->second, writer, kCommandOkay, remote_id, local_id);
 }
 
 void StreamTable::OnOkay(const Message& message) {
@@ -120,7 +143,7 @@ bool StreamTable::OnClose(const Message& message, MessageWriter& writer) {
 void StreamTable::Count(Stream& stream, size_t bytes) {
   stream.bytes_moved += bytes;
   const std::optional<uint64_t> limit = options_.faults.stall_after_bytes;
-  if (limit && !stalled_once_ && stream.bytes_moved >= *limit) {
+  if (limit && stream.aimed && !stalled_once_ && stream.bytes_moved >= *limit) {
     stalled_once_ = true;
     stall_due_ = true;
   }
@@ -147,7 +170,7 @@ bool StreamTable::PumpOne(StreamMap::iterator& it, MessageWriter& writer, size_t
     }
     const size_t count = std::min(payload_limit, stream.pending.size());
     const ByteSpan chunk(stream.pending.data(), count);
-    if (!writer.Send(kCommandWrite, it->first, stream.local_id, chunk)) return false;
+    if (!SendOn(stream, writer, kCommandWrite, it->first, stream.local_id, chunk)) return false;
     stream.pending.erase(stream.pending.begin(),
                          stream.pending.begin() + static_cast<ptrdiff_t>(count));
     stream.awaiting_okay = true;

@@ -25,12 +25,13 @@ namespace tvsim {
 class StreamTable {
  public:
   StreamTable(const Device& device, const AdbdOptions& options, WireLog& log, int connection,
-              std::atomic<uint32_t>& next_remote_id)
+              std::atomic<uint32_t>& next_remote_id, std::atomic<uint32_t>& fault_target_matches)
       : device_(device),
         options_(options),
         log_(log),
         connection_(connection),
-        next_remote_id_(next_remote_id) {}
+        next_remote_id_(next_remote_id),
+        fault_target_matches_(fault_target_matches) {}
 
   bool OnOpen(const Message& message, MessageWriter& writer);
   bool OnWrite(const Message& message, MessageWriter& writer);
@@ -56,6 +57,8 @@ class StreamTable {
     zentutv::Bytes pending;  // output pulled from the service, not yet sent
     bool awaiting_okay = false;
     uint64_t bytes_moved = 0;
+    bool aimed = true;  // the stream faults strike this stream
+    uint32_t sent = 0;  // messages the TV sent on it
   };
   using StreamMap = std::map<uint32_t, Stream>;  // by the TV's (remote) id
 
@@ -64,6 +67,12 @@ class StreamTable {
   // Sends the stream's next "WRTE" or its "CLSE"; erases a closed stream and moves `it` on.
   bool PumpOne(StreamMap::iterator& it, MessageWriter& writer, size_t payload_limit);
   void Count(Stream& stream, size_t bytes);
+  // Whether the stream faults strike a new stream of this service.
+  bool Aimed(std::string_view service);
+  // Sends one message of the stream; false also when the aimed close-after ends the
+  // connection with it.
+  bool SendOn(Stream& stream, MessageWriter& writer, uint32_t command, uint32_t arg0, uint32_t arg1,
+              zentutv::ByteSpan payload = {});
   uint32_t NewRemoteId();
   void Log(WireEntry::Kind kind, const std::string& text);
 
@@ -72,6 +81,7 @@ class StreamTable {
   WireLog& log_;
   const int connection_;
   std::atomic<uint32_t>& next_remote_id_;
+  std::atomic<uint32_t>& fault_target_matches_;
   StreamMap streams_;
   std::optional<std::pair<uint32_t, uint32_t>> last_closed_;    // (remote id, local id)
   std::optional<std::pair<uint32_t, uint32_t>> deferred_okay_;  // (remote id, local id)

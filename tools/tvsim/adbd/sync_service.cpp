@@ -277,8 +277,19 @@ void SyncService::FinishUpload(uint32_t mtime) {
     FailAndClose(ErrnoText("close failed"));
     return;
   }
+  RunAfterUpload();
   state_ = State::kRequests;
   Reply("OKAY", 0);
+}
+
+void SyncService::RunAfterUpload() {
+  const std::string& command = faults_.after_upload_command;
+  if (command.empty()) return;
+  std::string error;
+  const std::optional<std::string> output =
+      device_.RunCommand(command, std::chrono::seconds(60), &error);
+  log_.Note(WireEntry::Kind::kFault, connection_,
+            "after the upload: " + command + (output ? " -> " + *output : " failed: " + error));
 }
 
 void SyncService::AbandonUpload() {

@@ -39,6 +39,8 @@ class SyncService : public StreamService {
   void List(const std::string& tv_path);
   void StartUpload(const std::string& spec);
   void FinishUpload(uint32_t mtime);
+  // The TV changes while the host still waits for the upload's "OKAY" (--after-upload).
+  void RunAfterUpload();
   void StartDownload(const std::string& tv_path);
   void PullDownloadChunk();
   void AbandonUpload();

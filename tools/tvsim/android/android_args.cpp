@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "tools/tvsim/android/android_tv.h"
@@ -40,6 +41,24 @@ std::optional<std::string> ValueOf(std::span<char* const> args, size_t index, co
   return std::string(arg.substr(length + 1));
 }
 
+// The installer's switches that take a value; kInvalid with `error` for a bad one.
+ArgResult ApplyInstallerValue(const std::string& name, const std::string& value,
+                              InstallerAnswers* out, std::string* error) {
+  if (name == "--install-confirm") {
+    const auto confirm = ParseConfirm(value, &out->confirm_delay);
+    if (confirm) out->confirm = *confirm;
+    if (!confirm) *error = "--install-confirm takes auto, after=MS, never or reject";
+    return confirm ? ArgResult::kTaken : ArgResult::kInvalid;
+  }
+  auto [end, failure] =
+      std::from_chars(value.data(), value.data() + value.size(), out->exit_status);
+  const bool good = !value.empty() && failure == std::errc() &&
+                    end == value.data() + value.size() && out->exit_status >= 0 &&
+                    out->exit_status <= 255;
+  if (!good) *error = "--install-exit takes a status from 0 to 255";
+  return good ? ArgResult::kTaken : ArgResult::kInvalid;
+}
+
 }  // namespace
 
 ArgResult ParseAndroidArg(std::span<char* const> args, size_t* index, AndroidArgs* out,
@@ -52,6 +71,12 @@ ArgResult ParseAndroidArg(std::span<char* const> args, size_t* index, AndroidArg
       ++*index;
       return ArgResult::kTaken;
     }
+  }
+  if (arg == "--install-verification-fail" || arg == "--install-keep-old") {
+    (arg == "--install-keep-old" ? out->options.installer.keep_old
+                                 : out->options.installer.verification_fails) = true;
+    ++*index;
+    return ArgResult::kTaken;
   }
   if (arg == "--dump") {
     out->dump = true;
@@ -79,6 +104,13 @@ ArgResult ParseAndroidArg(std::span<char* const> args, size_t* index, AndroidArg
     *index += consumed;
     return ArgResult::kTaken;
   }
+  for (const char* name : {"--install-confirm", "--install-exit"}) {
+    if (auto value = ValueOf(args, *index, name, &consumed, &missing)) {
+      const ArgResult result = ApplyInstallerValue(name, *value, &out->options.installer, error);
+      if (result == ArgResult::kTaken) *index += consumed;
+      return result;
+    }
+  }
   if (auto seed = ValueOf(args, *index, "--seed", &consumed, &missing)) {
     out->seed = *seed;
     *index += consumed;
@@ -102,9 +134,21 @@ std::string AndroidUsage() {
          "  --multi-user           a second user (10) besides the owner\n"
          "  --no-sha256sum         no sha256sum command (toybox sha256sum stays)\n"
          "  --device-policy        a device admin restricts accessibility and listeners\n"
-         "  --restricted-settings  API 33+: installed apps may not use restricted settings\n"
+         "  --restricted-settings  API 33+: apps the new state starts with may not use\n"
+         "                         restricted settings (as if installed from downloaded\n"
+         "                         files); \"pm install\" from the shell adds no restriction,\n"
+         "                         as on Android 13-14\n"
          "  --crlf                 shell output ends lines with CR LF\n"
-         "  --no-cmd-service NAME  \"cmd NAME\" finds no such service (repeatable)\n";
+         "  --no-cmd-service NAME  \"cmd NAME\" finds no such service (repeatable)\n"
+         "the installer (\"pm install\"; applied on every start):\n"
+         "  --install-confirm auto|after=MS|never|reject\n"
+         "                         how the TV's user answers the install confirmation\n"
+         "                         (auto); pm waits meanwhile; reject: \"Failure\n"
+         "                         [INSTALL_FAILED_ABORTED: User rejected permissions]\"\n"
+         "  --install-verification-fail\n"
+         "                         \"Failure [INSTALL_FAILED_VERIFICATION_FAILURE]\"\n"
+         "  --install-exit N       pm prints \"Success\", then exits with status N\n"
+         "  --install-keep-old     pm prints \"Success\" but the old package stays\n";
 }
 
 }  // namespace tvsim

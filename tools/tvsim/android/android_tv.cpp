@@ -91,6 +91,10 @@ std::optional<AndroidTV> AndroidTV::Open(const fs::path& state_dir,
   return tv;
 }
 
+bool AndroidTV::SetInstallerAnswers(const InstallerAnswers& answers, std::string* error) const {
+  return WriteInstallerAnswers(root_, answers, error);
+}
+
 std::string AndroidTV::DumpJSON() const {
   std::string error;
   auto lock = ModelLock::Take(root_, false, &error);

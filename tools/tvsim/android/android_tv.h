@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/tvsim/android/installer_answers.h"
+
 namespace tvsim {
 
 // Switches that shape how the simulated Android behaves (profiles and quirks). All but
@@ -32,12 +34,17 @@ struct AndroidOptions {
   bool no_sha256sum = false;
   // a device admin limits accessibility services and notification listeners
   bool device_policy_restricted = false;
-  // API 33 and up: installed apps get ACCESS_RESTRICTED_SETTINGS denied
+  // API 33 and up: apps the state starts with (standing for ones installed from downloaded
+  // or local files) get ACCESS_RESTRICTED_SETTINGS denied; "pm install" from the shell does
+  // not restrict, as on Android 13 and 14
   bool restricted_settings = false;
   // shell output line endings become CR LF, as on some TVs
   bool crlf_output = false;
   // services "cmd" does not know, as on some vendor builds ("cmd: Can't find service: NAME")
   std::vector<std::string> missing_cmd_services;
+  // How the installer answers; not part of the state: the simulator sets it on every start
+  // (SetInstallerAnswers), so opening a state only to read it changes nothing.
+  InstallerAnswers installer;
 };
 
 // What the Android side takes from the command line.
@@ -52,7 +59,8 @@ enum class ArgResult { kNotMine, kTaken, kInvalid };
 // Reads the switch at `args[*index]` if it is one of the Android side's:
 //   --profile NAME (or --profile=NAME), --multi-user, --no-sha256sum, --crlf,
 //   --restricted-settings, --device-policy, --seed FILE (or --seed=FILE), --dump,
-//   --no-cmd-service NAME (or =NAME; repeatable).
+//   --no-cmd-service NAME (or =NAME; repeatable), --install-confirm MODE,
+//   --install-verification-fail, --install-exit N, --install-keep-old.
 // kTaken advances `*index` past the switch and its value; kNotMine leaves everything as it
 // was, so the caller can try its own switches; kInvalid sets `error` (unknown profile,
 // missing value).
@@ -84,6 +92,8 @@ class AndroidTV {
 
   const std::filesystem::path& root() const { return root_; }
   const AndroidOptions& options() const { return options_; }
+  // Replaces how pm answers from now on (kept beside the model); false with `error`.
+  bool SetInstallerAnswers(const InstallerAnswers& answers, std::string* error) const;
   // The whole Android model as JSON text (the form a seed file takes), with "files" holding
   // every installed APK and everything under /data/local/tmp. "{}" if the state cannot be
   // read.

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "tools/tvsim/android/apk_paths.h"
 #include "tools/tvsim/android/file_io.h"
 #include "tools/tvsim/android/fixture_apk.h"
+#include "tools/tvsim/android/installer_answers.h"
 #include "tools/tvsim/android/tools/accessibility.h"
 #include "tools/tvsim/android/tools/package_removal.h"
 #include "tools/tvsim/android/tools/tools.h"
@@ -18,6 +20,7 @@ constexpr int kSessionInstallApi = 23;    // no more "pkg:" line
 constexpr int kReplaceByDefaultApi = 24;  // "-r" became the default
 constexpr int kDetailedFailureApi = 28;   // failures carry a reason after the code
 constexpr int kNativeAbiApi = 21;
+constexpr int kUpdateIncompatibleApi = 21;  // before, a signer change failed as a parse error
 
 struct InstallRequest {
   std::string path;
@@ -143,16 +146,30 @@ void Apply(Model& model, const FixtureManifest& manifest, const InstallRequest& 
   for (int user : TargetUsers(model, request)) {
     if (!model.InstalledFor(*package, user)) added.push_back(user);
   }
+  // No restricted settings here: Android 13 and 14 restrict only apps an installer marks as
+  // coming from a downloaded or local file, and a shell install is neither.
   package->users.insert(package->users.end(), added.begin(), added.end());
-  InstalledPackage newly_added = *package;
-  newly_added.users = added;
-  RestrictSideloadedApp(&model, newly_added);
   for (int user : package->users) SyncAccessibilityEnabled(&model, user);
+}
+
+// The user's answer to the confirmation and the verifier's verdict; 0 to go on. pm waits
+// for the user while it holds the model lock, as nothing else of the TV's state moves then.
+int AskUserAndVerifier(ToolRun& run, const InstallerAnswers& answers) {
+  using Confirm = InstallerAnswers::Confirm;
+  if (answers.confirm == Confirm::kNever) {
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));  // until the host gives up
+  }
+  if (answers.confirm == Confirm::kAfterDelay) std::this_thread::sleep_for(answers.confirm_delay);
+  if (answers.confirm == Confirm::kReject) {
+    return Failure(run, "INSTALL_FAILED_ABORTED", "User rejected permissions");
+  }
+  if (answers.verification_fails) return Failure(run, "INSTALL_FAILED_VERIFICATION_FAILURE", "");
+  return 0;
 }
 
 // Android's checks in the order its installer makes them.
 int Check(ToolRun& run, const InstallRequest& request, const std::optional<std::string>& bytes,
-          const std::optional<FixtureManifest>& manifest) {
+          const std::optional<FixtureManifest>& manifest, const InstallerAnswers& answers) {
   const Model& model = run.model();
   const auto& restrictions = model.device_policy.user_restrictions;
   if (std::find(restrictions.begin(), restrictions.end(), "no_install_apps") !=
@@ -174,6 +191,7 @@ int Check(ToolRun& run, const InstallRequest& request, const std::optional<std::
                        std::to_string(manifest->min_sdk) + " (current version is #" +
                        std::to_string(model.api_level) + ")");
   }
+  if (const int status = AskUserAndVerifier(run, answers); status != 0) return status;
   if (static_cast<int64_t>(bytes->size()) > model.storage_free_bytes) {
     return Failure(run, "INSTALL_FAILED_INSUFFICIENT_STORAGE", "Failed to allocate space");
   }
@@ -187,6 +205,9 @@ int Check(ToolRun& run, const InstallRequest& request, const std::optional<std::
   if (!request.replace && run.api() < kReplaceByDefaultApi) {
     return Failure(run, "INSTALL_FAILED_ALREADY_EXISTS",
                    "Attempt to re-install " + manifest->package + " without first uninstalling.");
+  }
+  if (existing->signer != manifest->signer && run.api() < kUpdateIncompatibleApi) {
+    return Failure(run, "INSTALL_PARSE_FAILED_INCONSISTENT_CERTIFICATES", "");
   }
   if (existing->signer != manifest->signer) {
     return Failure(run, "INSTALL_FAILED_UPDATE_INCOMPATIBLE",
@@ -211,7 +232,15 @@ int RunPackageInstall(ToolRun& run, ArgReader& reader) {
   const auto bytes = ReadWholeFile(request.path);
   const auto manifest =
       bytes ? ReadFixtureAPK(zentutv::AsBytes(*bytes)) : std::optional<FixtureManifest>();
-  if (const int status = Check(run, request, bytes, manifest); status != 0) return status;
+  const std::optional<InstallerAnswers> answers = ReadInstallerAnswers("/");
+  if (!answers) return Failure(run, "INSTALL_FAILED_INTERNAL_ERROR", "installer settings");
+  if (const int status = Check(run, request, bytes, manifest, *answers); status != 0) {
+    return status;
+  }
+  if (answers->keep_old) {
+    run.Out("Success\n");
+    return answers->exit_status;
+  }
   Model& model = run.model();
   const std::string apk_path =
       NewApkPath(model, manifest->package, model.FindPackage(manifest->package));
@@ -221,7 +250,7 @@ int RunPackageInstall(ToolRun& run, ArgReader& reader) {
   Apply(model, *manifest, request, apk_path);
   run.Changed();
   run.Out("Success\n");
-  return 0;
+  return answers->exit_status;
 }
 
 }  // namespace tvsim

@@ -1,0 +1,567 @@
+// `zentutv install` as a user runs it against a simulated TV in a private network, seeded with
+// the stand-in APKs of published releases; every case ends with a look at the TV's own state.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "install/apk_digest.h"
+#include "platform/bytes.h"
+#include "tests/install/release_site.h"
+#include "tests/support/run_process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/tv/tv_in_lan.h"
+
+namespace zentutv {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr char kFullPackage[] = "app.zentutv.launcher";
+constexpr char kLitePackage[] = "app.zentutv.launcher.lite";
+constexpr char kFullPath[] = "/data/app/~~s7Tq-w==/app.zentutv.launcher-Qa_3x==/base.apk";
+constexpr char kLitePath[] = "/data/app/~~L1te==/app.zentutv.launcher.lite-Kp9=/base.apk";
+constexpr char kSigner[] = "zentutv-standin";
+constexpr char kGuardHome[] = "app.zentutv.launcher/app.vintrel.tv.MainActivity";
+
+class InstallCli : public ::testing::Test {
+ protected:
+  bool StartTV(LanTV* tv, const std::string& profile, const json& seed) {
+    const fs::path file = home_.path() / "seed.json";
+    std::ofstream(file) << seed.dump();
+    tv->options.seed = file;
+    tv->options.android.profile = profile;
+    return tv->Start();
+  }
+
+  ProcessResult Install(const std::string& apk, std::vector<std::string> extra = {},
+                        const std::string& address = std::string(kTVHost) + ":5555") {
+    std::vector<std::string> args = {ZENTUTV_CLI_PATH, "install", address, "--apk",
+                                     (fs::path(ZENTUTV_STANDINS_DIR) / apk).string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return Run(std::move(args));
+  }
+
+  ProcessResult Run(std::vector<std::string> args) {
+    std::vector<std::string> env = HomeEnvironment(home_.path());
+    env.push_back("ZENTUTV_KEYCHAIN=files");
+    return RunProcess(std::move(args), std::move(env), home_.path());
+  }
+
+  static Bytes StandIn(const std::string& name) {
+    std::ifstream in(fs::path(ZENTUTV_STANDINS_DIR) / name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // Signed as the stand-ins are, as a real install of one would be.
+  static json Installed(const std::string& package, int64_t code, const std::string& path) {
+    return {{"name", package}, {"version_code", code}, {"apks", {path}}, {"signer", kSigner}};
+  }
+  static json Seed(const std::vector<std::tuple<std::string, int64_t, std::string>>& installed) {
+    json packages = json::array();
+    json files = json::object();
+    for (const auto& [package, code, apk] : installed) {
+      const std::string path = package == kLitePackage ? kLitePath : kFullPath;
+      packages.push_back(Installed(package, code, path));
+      files[path] = Base64Encode(StandIn(apk));
+    }
+    return {{"packages", packages}, {"files", files}};
+  }
+
+  // The TV's state as its dump prints it.
+  static json Dump(const LanTV& tv) {
+    return json::parse(tv.simulator.device().tv().DumpJSON(), nullptr, false);
+  }
+  // The version code the TV's state holds for `package`; 0 when not installed.
+  static int64_t CodeOnTV(const LanTV& tv, const std::string& package) {
+    const json dump = Dump(tv);
+    if (!dump.contains("packages")) return 0;
+    for (const json& entry : dump["packages"]) {
+      if (entry.value("name", "") == package) return entry.value("version_code", int64_t{0});
+    }
+    return 0;
+  }
+  // Files the TV holds under /data/local/tmp, per its dump.
+  static std::vector<std::string> TemporaryFiles(const LanTV& tv) {
+    std::vector<std::string> names;
+    const json dump = Dump(tv);
+    if (!dump.contains("files")) return names;
+    for (const auto& [path, content] : dump["files"].items()) {
+      if (path.starts_with("/data/local/tmp/")) names.push_back(path);
+    }
+    return names;
+  }
+
+  TempDir home_;
+};
+
+std::string Proven(const std::string& version) {
+  return "ZentuTV " + version + " 已安装到电视，已核实版本和文件。\n";
+}
+
+// Positions of `texts` in `log`, each after the previous one; false when one is missing.
+bool InOrder(const std::string& log, const std::vector<std::string>& texts) {
+  size_t at = 0;
+  for (const std::string& text : texts) {
+    at = log.find(text, at);
+    if (at == std::string::npos) return false;
+    at += text.size();
+  }
+  return true;
+}
+
+TEST_F(InstallCli, FreshInstallOfEachEditionIsProvenOnTheTV) {
+  struct Case {
+    std::string apk;
+    std::string package;
+    int64_t code;
+  };
+  const std::vector<Case> cases = {{"ZentuTV-4.2.1-standard.apk", kFullPackage, 348},
+                                   {"ZentuTV-4.2.1-guard.apk", kFullPackage, 348},
+                                   {"ZentuTV-4.2.1-lite.apk", kLitePackage, 190}};
+  for (const Case& c : cases) {
+    IN_PRIVATE_NET([&] {
+      LanTV tv;
+      ASSERT_TRUE(StartTV(&tv, "api34", json::object())) << tv.error;
+      const ProcessResult result = Install(c.apk);
+      EXPECT_EQ(result.exit_status, 0) << c.apk << result.err;
+      EXPECT_EQ(result.out, Proven("4.2.1")) << c.apk;
+      EXPECT_TRUE(InOrder(result.err,
+                          {"正在连接电视并检查系统版本和处理器架构…", "正在把 APK 传到电视 · 100%",
+                           "电视正在安装 ZentuTV。如系统要求，请使用遥控器确认。"}))
+          << result.err;
+      EXPECT_EQ(CodeOnTV(tv, c.package), c.code) << c.apk;
+      EXPECT_TRUE(TemporaryFiles(tv).empty()) << "the install line removes the upload";
+    });
+  }
+}
+
+TEST_F(InstallCli, DecisionsAgainstWhatIsInstalled) {
+  struct Case {
+    const char* why;
+    std::vector<std::tuple<std::string, int64_t, std::string>> installed;
+    std::string apk;
+    std::vector<std::string> extra;
+    int exit_status;
+    std::string out;
+    std::string package;
+    int64_t code_after;
+  };
+  const std::string other_edition =
+      "电视上已有另一 ZentuTV 版别。请重新选择并确认是否替换现有版别。\n";
+  const std::vector<Case> cases = {
+      {"identical package",
+       {{kFullPackage, 348, "ZentuTV-4.2.1-standard.apk"}},
+       "ZentuTV-4.2.1-standard.apk",
+       {},
+       0,
+       "电视已经安装同一份 ZentuTV 安装包。\n",
+       kFullPackage,
+       348},
+      {"newer on the TV",
+       {{kFullPackage, 348, "ZentuTV-4.2.1-standard.apk"}},
+       "ZentuTV-4.2-standard.apk",
+       {},
+       1,
+       "电视上的 ZentuTV 版本更新，已保留现有应用。\n",
+       kFullPackage,
+       348},
+      {"unpublished file installed",
+       {{kFullPackage, 340, "ZentuTV-4.2.1-lite.apk"}},
+       "ZentuTV-4.2-standard.apk",
+       {},
+       1,
+       "无法核实电视上原安装包的官方版本和版别，请在电视的软件更新页升级。\n",
+       kFullPackage,
+       340},
+      {"upgrade within an edition",
+       {{kFullPackage, 346, "ZentuTV-4.2-standard.apk"}},
+       "ZentuTV-4.2.1-standard.apk",
+       {},
+       0,
+       Proven("4.2.1"),
+       kFullPackage,
+       348},
+      {"guard to standard without the flag",
+       {{kFullPackage, 348, "ZentuTV-4.2.1-guard.apk"}},
+       "ZentuTV-4.2.1-standard.apk",
+       {},
+       1,
+       other_edition,
+       kFullPackage,
+       348},
+      {"lite installed under the full name",
+       {{kLitePackage, 190, "ZentuTV-4.2.1-lite.apk"}},
+       "ZentuTV-4.2.1-lite.apk",
+       {},
+       0,
+       "电视已经安装同一份 ZentuTV 安装包。\n",
+       kLitePackage,
+       190},
+      {"swap with the flag on a safe TV",
+       {{kFullPackage, 348, "ZentuTV-4.2.1-guard.apk"}},
+       "ZentuTV-4.2.1-standard.apk",
+       {"--allow-edition-change"},
+       0,
+       Proven("4.2.1"),
+       kFullPackage,
+       348},
+      {"standard beside lite",
+       {{kLitePackage, 190, "ZentuTV-4.2.1-lite.apk"}},
+       "ZentuTV-4.2.1-standard.apk",
+       {},
+       0,
+       Proven("4.2.1"),
+       kFullPackage,
+       348},
+  };
+  for (const Case& c : cases) {
+    IN_PRIVATE_NET([&] {
+      LanTV tv;
+      ASSERT_TRUE(StartTV(&tv, "api34", Seed(c.installed))) << tv.error;
+      const ProcessResult result = Install(c.apk, c.extra);
+      EXPECT_EQ(result.exit_status, c.exit_status) << c.why << result.err;
+      EXPECT_EQ(result.out, c.out) << c.why;
+      EXPECT_EQ(CodeOnTV(tv, c.package), c.code_after) << c.why;
+      EXPECT_TRUE(TemporaryFiles(tv).empty()) << c.why;
+      if (c.out == "电视已经安装同一份 ZentuTV 安装包。\n" || c.exit_status != 0) {
+        EXPECT_EQ(result.err.find("正在把 APK 传到电视"), std::string::npos)
+            << c.why << ": nothing is uploaded";
+      }
+    });
+  }
+}
+
+TEST_F(InstallCli, SwapIsRefusedWhileZentuTVIsHome) {
+  IN_PRIVATE_NET([&] {
+    LanTV tv;
+    json seed = Seed({{kFullPackage, 346, "ZentuTV-4.2-standard.apk"}});
+    seed["packages"][0]["home_activities"] = {kGuardHome};
+    seed["preferred_home"] = {{"0", kGuardHome}};
+    ASSERT_TRUE(StartTV(&tv, "api34", seed)) << tv.error;
+    const ProcessResult result = Install("ZentuTV-4.2.1-guard.apk", {"--allow-edition-change"});
+    EXPECT_EQ(result.exit_status, 1) << result.err;
+    EXPECT_EQ(result.out, "切换标准版与守护版前，请先恢复原厂桌面并关闭 ZentuTV 无障碍守护。\n");
+    EXPECT_EQ(CodeOnTV(tv, kFullPackage), 346);
+    EXPECT_TRUE(TemporaryFiles(tv).empty());
+  });
+}
+
+TEST_F(InstallCli, SwapIsRecheckedAfterTheUpload) {
+  IN_PRIVATE_NET([&] {
+    LanTV tv;
+    // The guard edition becomes home while the standard one is on its way.
+    tv.options.adbd.faults.after_upload_command =
+        std::string("cmd package set-home-activity ") + kGuardHome;
+    json seed = Seed({{kFullPackage, 348, "ZentuTV-4.2.1-guard.apk"}});
+    seed["packages"][0]["home_activities"] = {kGuardHome};
+    ASSERT_TRUE(StartTV(&tv, "api34", seed)) << tv.error;
+    const ProcessResult result = Install("ZentuTV-4.2.1-standard.apk", {"--allow-edition-change"});
+    EXPECT_EQ(result.exit_status, 1) << result.err;
+    EXPECT_EQ(result.out, "传输期间电视用户或已安装应用发生变化，请重新确认。\n") << result.err;
+    EXPECT_NE(result.err.find("正在把 APK 传到电视 · 100%"), std::string::npos) << result.err;
+    EXPECT_TRUE(TemporaryFiles(tv).empty());
+  });
+}
+
+TEST_F(InstallCli, RefusedBeforeAnyUpload) {
+  struct Case {
+    const char* why;
+    std::string profile;
+    std::string apk;
+    std::string address;
+    std::string out;
+  };
+  const std::string tv = std::string(kTVHost) + ":5555";
+  const std::vector<Case> cases = {
+      {"API below the minimum", "api19", "ZentuTV-4.2.1-standard.apk", tv,
+       "此安装包要求 Android API 21 或更高，电视报告 API 19。\n"},
+      {"public address", "api34", "ZentuTV-4.2.1-standard.apk", "8.8.8.8:5555",
+       "请确认选择了 ZentuTV 版别并输入自家电视的有效调试地址。\n"},
+      {"nothing listens", "api34", "ZentuTV-4.2.1-standard.apk", std::string(kTVHost) + ":5556",
+       "连不上电视。请检查 iPhone 的本地网络权限，并核对电视显示的连接地址和端口。\n"},
+  };
+  for (const Case& c : cases) {
+    IN_PRIVATE_NET([&] {
+      LanTV lan_tv;
+      ASSERT_TRUE(StartTV(&lan_tv, c.profile, json::object())) << lan_tv.error;
+      const ProcessResult result = Install(c.apk, {}, c.address);
+      EXPECT_EQ(result.exit_status, 1) << c.why << result.err;
+      EXPECT_EQ(result.out, c.out) << c.why;
+      EXPECT_EQ(result.err.find("正在把 APK 传到电视"), std::string::npos) << c.why;
+      EXPECT_TRUE(TemporaryFiles(lan_tv).empty()) << c.why;
+    });
+  }
+}
+
+TEST_F(InstallCli, TVChecksRefuseBeforeAnyUpload) {
+  struct Case {
+    const char* why;
+    json seed;
+    uint32_t max_payload;
+    std::string out;
+  };
+  json two_codes = Seed({{kFullPackage, 346, "ZentuTV-4.2-standard.apk"}});
+  two_codes["packages"][0]["updated_system"] = true;
+  const std::vector<Case> cases = {
+      {"no common ABI",
+       {{"abilist", {"x86"}}, {"abi", "x86"}, {"abi2", ""}},
+       1024 * 1024,
+       "安装包和电视支持的处理器架构不匹配。\n"},
+      {"no ABI reported",
+       {{"abilist", json::array()}, {"abi", ""}, {"abi2", ""}},
+       1024 * 1024,
+       "电视没有报告处理器架构，无法确认安装包是否兼容。\n"},
+      {"two versionCode lines", two_codes, 1024 * 1024,
+       "无法确认电视上原有的 ZentuTV 版本，已停止安装。\n"},
+      {"payload below 1024", json::object(), 1000,
+       "电视未完成调试授权或安装。请查看电视上的提示后重试。\n"},
+  };
+  for (const Case& c : cases) {
+    IN_PRIVATE_NET([&] {
+      LanTV tv;
+      tv.options.adbd.max_payload = c.max_payload;
+      ASSERT_TRUE(StartTV(&tv, "api34", c.seed)) << c.why << tv.error;
+      const ProcessResult result = Install("ZentuTV-4.2.1-standard.apk");
+      EXPECT_EQ(result.exit_status, 1) << c.why << result.err;
+      EXPECT_EQ(result.out, c.out) << c.why << result.err;
+      EXPECT_EQ(result.err.find("正在把 APK 传到电视"), std::string::npos) << c.why;
+      EXPECT_TRUE(TemporaryFiles(tv).empty()) << c.why;
+    });
+  }
+}
+
+TEST_F(InstallCli, PmAnswersUsersAndOldLevels) {
+  struct Case {
+    const char* why;
+    std::string profile;
+    bool multi_user;
+    bool restricted_settings;
+    json seed;
+    std::string apk;
+    std::string out;
+    std::string package;
+    int64_t code_after;
+  };
+  json signed_by_other = Seed({{kFullPackage, 346, "ZentuTV-4.2-standard.apk"}});
+  signed_by_other["packages"][0]["signer"] = "someone-else";
+  const std::vector<Case> cases = {
+      {"storage",
+       "api34",
+       false,
+       false,
+       {{"storage_free_bytes", 100}},
+       "ZentuTV-4.2.1-standard.apk",
+       "电视存储空间不足，请先清理空间后重试。\n",
+       kFullPackage,
+       0},
+      {"user restriction",
+       "api34",
+       false,
+       false,
+       {{"device_policy", {{"user_restrictions", {"no_install_apps"}}}}},
+       "ZentuTV-4.2.1-standard.apk",
+       "电视系统拒绝或取消了本次安装，请查看电视屏幕上的提示。\n",
+       kFullPackage,
+       0},
+      {"signed by another key", "api34", false, false, signed_by_other,
+       "ZentuTV-4.2.1-standard.apk", "电视上已有同包名但签名不同的应用，系统拒绝覆盖。\n",
+       kFullPackage, 346},
+      {"below API 17: no users, pkg: line", "api16", false, false, json::object(),
+       "ZentuTV-4.2.1-lite.apk", Proven("4.2.1"), kLitePackage, 190},
+      {"API 33 with restricted settings", "api33", false, true, json::object(),
+       "ZentuTV-4.2.1-standard.apk", Proven("4.2.1"), kFullPackage, 348},
+      {"current user is not the owner",
+       "api34",
+       true,
+       false,
+       {{"current_user", 10}},
+       "ZentuTV-4.2.1-standard.apk",
+       Proven("4.2.1"),
+       kFullPackage,
+       348},
+  };
+  for (const Case& c : cases) {
+    IN_PRIVATE_NET([&] {
+      LanTV tv;
+      tv.options.android.multi_user = c.multi_user;
+      tv.options.android.restricted_settings = c.restricted_settings;
+      ASSERT_TRUE(StartTV(&tv, c.profile, c.seed)) << c.why << tv.error;
+      const ProcessResult result = Install(c.apk);
+      EXPECT_EQ(result.out, c.out) << c.why << result.err;
+      EXPECT_EQ(result.exit_status, c.out == Proven("4.2.1") ? 0 : 1) << c.why;
+      EXPECT_EQ(CodeOnTV(tv, c.package), c.code_after) << c.why;
+      EXPECT_TRUE(TemporaryFiles(tv).empty()) << c.why;
+      if (c.multi_user) {
+        const json dump = Dump(tv);
+        for (const json& entry : dump["packages"]) {
+          if (entry.value("name", "") != kFullPackage) continue;
+          EXPECT_EQ(entry["users"], json({10})) << "installed for the current user only";
+        }
+      }
+    });
+  }
+}
+
+TEST_F(InstallCli, InstallerAnswersFaultsAndChangesLeaveNothingBehind) {
+  using Setup = std::function<void(LanTV&)>;
+  struct Case {
+    const char* why;
+    Setup setup;
+    std::string out;
+    int64_t code_after;
+  };
+  const std::string refused = "电视系统拒绝或取消了本次安装，请查看电视屏幕上的提示。\n";
+  auto aim = [](LanTV& tv, const std::string& prefix) {
+    tv.options.adbd.faults.fault_on = tvsim::FaultTarget{prefix, 1};
+  };
+  const std::vector<Case> cases = {
+      {"confirmation rejected",
+       [](LanTV& tv) {
+         tv.options.android.installer.confirm = tvsim::InstallerAnswers::Confirm::kReject;
+       },
+       refused, 346},
+      {"verification failed",
+       [](LanTV& tv) { tv.options.android.installer.verification_fails = true; }, refused, 346},
+      {"Success with a non-zero exit",
+       [](LanTV& tv) { tv.options.android.installer.exit_status = 3; },
+       "电视拒绝安装，请查看电视界面上的原因，并确认系统允许通过调试安装应用。\n", 348},
+      {"Success but the old package stays",
+       [](LanTV& tv) { tv.options.android.installer.keep_old = true; },
+       "电视报告安装完成，但未能核实包的版本和文件。请回到设备页刷新后再试。\n", 346},
+      {"package removed during the upload",
+       [](LanTV& tv) {
+         tv.options.adbd.faults.after_upload_command = "pm uninstall app.zentutv.launcher";
+       },
+       "传输期间电视用户或已安装应用发生变化，请重新确认。\n", 0},
+      {"link lost after the upload",
+       [&](LanTV& tv) {
+         aim(tv, "shell:pm install");
+         tv.options.adbd.faults.close_after_messages = 1;
+       },
+       "未收到电视的安装结果，请先在电视上确认安装情况。\n", 346},
+      {"install output over 8192 bytes",
+       [&](LanTV& tv) {
+         aim(tv, "shell:pm install");
+         tv.options.adbd.faults.flood_bytes = 9000;
+       },
+       "未收到电视的安装结果，请先在电视上确认安装情况。\n", -1},
+      {"upload stalls",
+       [&](LanTV& tv) {
+         aim(tv, "sync:");
+         tv.options.adbd.faults.stall_after_bytes = 100;
+       },
+       "电视未完成接收 APK，请保持电视开机后重试。\n", 346},
+  };
+  for (const Case& c : cases) {
+    IN_PRIVATE_NET([&] {
+      LanTV tv;
+      c.setup(tv);
+      ASSERT_TRUE(StartTV(&tv, "api34", Seed({{kFullPackage, 346, "ZentuTV-4.2-standard.apk"}})))
+          << tv.error;
+      const ProcessResult result = Install("ZentuTV-4.2.1-standard.apk");
+      EXPECT_EQ(result.exit_status, 1) << c.why << result.err;
+      EXPECT_EQ(result.out, c.out) << c.why << result.err;
+      if (c.code_after >= 0) {
+        EXPECT_EQ(CodeOnTV(tv, kFullPackage), c.code_after) << c.why;
+      }
+      EXPECT_TRUE(TemporaryFiles(tv).empty()) << c.why << ": the upload is removed";
+    });
+  }
+}
+
+TEST_F(InstallCli, FailedUploadLeavesNothingBehind) {
+  IN_PRIVATE_NET([&] {
+    LanTV tv;
+    tv.options.adbd.faults.fail_sync_send = true;
+    ASSERT_TRUE(StartTV(&tv, "api34", json::object())) << tv.error;
+    const ProcessResult result = Install("ZentuTV-4.2.1-standard.apk");
+    EXPECT_EQ(result.exit_status, 1) << result.err;
+    EXPECT_EQ(result.out, "电视未完成接收 APK，请保持电视开机后重试。\n");
+    EXPECT_EQ(CodeOnTV(tv, kFullPackage), 0);
+    EXPECT_TRUE(TemporaryFiles(tv).empty()) << "removed after the failed upload";
+  });
+}
+
+TEST_F(InstallCli, CatalogInstallReportsEachStepInOrder) {
+  constexpr char kWebsiteAPK[] = "/updates/ZentuTV-4.2.1-lite.apk";
+  constexpr char kGitHubAPK[] =
+      "https://github.com/Ostrel21/zentu-tv/releases/download/v4.2.1/ZentuTV-4.2.1-lite.apk";
+  struct Case {
+    const char* why;
+    bool website_serves_other_bytes;
+    std::vector<std::string> extra;
+  };
+  const std::vector<Case> cases = {
+      {"newest release", false, {}},
+      {"website copy differs, GitHub's is taken", true, {}},
+      {"picked from the catalogs by the command", false, {"--allow-edition-change"}}};
+  for (const Case& c : cases) {
+    IN_PRIVATE_NET([&] {
+      const Bytes lite = StandIn("ZentuTV-4.2.1-lite.apk");
+      ReleaseSite site;
+      const json catalog = {{"schema", 1},
+                            {"distribution", "independent"},
+                            {"version", "4.2.1"},
+                            {"packages",
+                             {{"lite",
+                               {{"sha256", *InstallAPKSHA256(lite)},
+                                {"versionCode", 190},
+                                {"minSdk", 14},
+                                {"github", kGitHubAPK}}}}}};
+      site.Put("zentutv.app", "/updates/independent.json", catalog.dump());
+      site.Put("raw.githubusercontent.com",
+               "/Ostrel21/zentu-tv/main/website/updates/independent.json", catalog.dump());
+      site.Put("zentutv.app", kWebsiteAPK,
+               c.website_serves_other_bytes ? StandIn("ZentuTV-4.2-lite.apk") : lite);
+      site.Put("github.com",
+               std::string(kGitHubAPK).substr(std::string("https://github.com").size()), lite);
+      ASSERT_TRUE(site.Start()) << c.why;
+      LanTV tv;
+      ASSERT_TRUE(StartTV(&tv, "api34", json::object())) << tv.error;
+      std::vector<std::string> args = {ZENTUTV_CLI_PATH, "install", std::string(kTVHost) + ":5555",
+                                       "--edition", "lite"};
+      args.insert(args.end(), c.extra.begin(), c.extra.end());
+      const std::vector<std::string> network = site.ResolveOptions();
+      args.insert(args.end(), network.begin(), network.end());
+      const ProcessResult result = Run(args);
+      EXPECT_EQ(result.exit_status, 0) << c.why << result.err;
+      EXPECT_EQ(result.out, Proven("4.2.1")) << c.why;
+      std::vector<std::string> order = {"正在读取官网和 GitHub 的正式版本…",
+                                        "正在从官网下载并校验 ZentuTV…"};
+      if (c.website_serves_other_bytes) order.push_back("正在从 GitHub 下载并校验 ZentuTV…");
+      order.insert(order.end(),
+                   {"正在连接电视并检查系统版本和处理器架构…",
+                    "请在电视上确认「允许调试」，然后等连接完成。", "正在把 APK 传到电视 · 100%",
+                    "电视正在安装 ZentuTV。如系统要求，请使用遥控器确认。"});
+      EXPECT_TRUE(InOrder(result.err, order)) << c.why << "\n" << result.err;
+      EXPECT_EQ(CodeOnTV(tv, kLitePackage), 190) << c.why;
+      EXPECT_TRUE(TemporaryFiles(tv).empty()) << c.why;
+    });
+  }
+}
+
+TEST_F(InstallCli, UsageErrorsExitTwo) {
+  const std::string tv = std::string(kTVHost) + ":5555";
+  const std::vector<std::vector<std::string>> cases = {
+      {ZENTUTV_CLI_PATH, "install", tv},
+      {ZENTUTV_CLI_PATH, "install", tv, "--edition", "standard", "--apk", "x.apk"},
+      {ZENTUTV_CLI_PATH, "install", tv, "--edition", "premium"},
+      {ZENTUTV_CLI_PATH, "install", "nohost", "--edition", "standard"},
+  };
+  for (const auto& args : cases) {
+    const ProcessResult result = Run(args);
+    EXPECT_EQ(result.exit_status, 2) << args.back() << result.err;
+    EXPECT_TRUE(result.out.empty()) << result.out;
+  }
+}
+
+}  // namespace
+}  // namespace zentutv
