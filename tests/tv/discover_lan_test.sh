@@ -14,17 +14,8 @@ set -euo pipefail
 harness=$1
 tvsim=$2
 cli=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# A TV command that records its pid, so the phone can stop that TV alone.
-tv() {
-  local n=$1
-  shift
-  echo "echo \$\$ >$work/tv$n.pid; exec $tvsim --listen \$ZENTUTV_LAN_ADDR:5555 --state $work/tv$n $* >$work/tv$n.out"
-}
+# shellcheck source=../support/lan_test_setup.sh
+source "$(dirname "$0")/../support/lan_test_setup.sh"
 
 # Shared by the phones of both LANs.
 cat >"$work/common.sh" <<'INNER'
