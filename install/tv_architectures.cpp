@@ -10,20 +10,22 @@
 namespace zentutv {
 namespace {
 
-constexpr int kSeconds = 6;
-constexpr size_t kListBytes = 1024;
+constexpr int kAbiQuerySeconds = 6;
+constexpr size_t kAbiListBytes = 1024;
 constexpr size_t kSingleBytes = 128;
 constexpr char kABIPattern[] = "\\A[A-Za-z0-9_-]{1,32}\\z";
 
 // The ABI list, or "primary,secondary" from the older single properties.
 std::string ABIText(TVLink& link) {
   std::optional<std::string> list =
-      SuccessfulQuery(link, "getprop ro.product.cpu.abilist", kSeconds, kListBytes);
+      SuccessfulQuery(link, "getprop ro.product.cpu.abilist", kAbiQuerySeconds, kAbiListBytes);
   if (list && !list->empty()) return *list;
   const std::string primary =
-      SuccessfulQuery(link, "getprop ro.product.cpu.abi", kSeconds, kSingleBytes).value_or("");
+      SuccessfulQuery(link, "getprop ro.product.cpu.abi", kAbiQuerySeconds, kSingleBytes)
+          .value_or("");
   const std::string secondary =
-      SuccessfulQuery(link, "getprop ro.product.cpu.abi2", kSeconds, kSingleBytes).value_or("");
+      SuccessfulQuery(link, "getprop ro.product.cpu.abi2", kAbiQuerySeconds, kSingleBytes)
+          .value_or("");
   return primary + "," + secondary;
 }
 

@@ -28,7 +28,7 @@ constexpr char kSchemaName[] = "app.zentutv.assistant.Item";
 constexpr char kKindRSAPrivateKey[] = "rsa-private-key";
 constexpr char kKindPassword[] = "generic-password";
 constexpr int kSessionCloseTimeoutMs = 5000;
-constexpr char kCreationLockFile[] = "keychain.lock";
+constexpr char kSecretServiceLockFile[] = "keychain.lock";
 
 using Attributes = std::vector<std::pair<std::string, std::string>>;
 
@@ -340,7 +340,7 @@ bool DeleteItem(const ServiceConnection& connection, const std::string& path) {
 class SecretServiceKeychain final : public Keychain {
  public:
   explicit SecretServiceKeychain(std::filesystem::path lock_directory)
-      : lock_file_(std::move(lock_directory) / kCreationLockFile) {}
+      : lock_file_(std::move(lock_directory) / kSecretServiceLockFile) {}
 
   KeychainStatus FindRSAKey(std::string_view tag, std::optional<RSAKey>* key) override {
     std::lock_guard lock(mutex_);
