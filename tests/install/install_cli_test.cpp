@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +14,9 @@
 #include <vector>
 
 #include "install/apk_digest.h"
+#include "install/catalog_merge.h"
+#include "install/download_apk.h"
+#include "install/install_messages.h"
 #include "platform/bytes.h"
 #include "tests/install/release_site.h"
 #include "tests/support/run_process.h"
@@ -49,6 +54,17 @@ class InstallCli : public ::testing::Test {
     return Run(std::move(args));
   }
 
+  // `zentutv install --edition` with the release hosts mapped to `site`.
+  ProcessResult InstallEdition(const std::string& edition, const ReleaseSite& site,
+                               const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args = {ZENTUTV_CLI_PATH, "install", std::string(kTVHost) + ":5555",
+                                     "--edition", edition};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const std::vector<std::string> network = site.ResolveOptions();
+    args.insert(args.end(), network.begin(), network.end());
+    return Run(std::move(args));
+  }
+
   ProcessResult Run(std::vector<std::string> args) {
     std::vector<std::string> env = HomeEnvironment(home_.path());
     env.push_back("ZENTUTV_KEYCHAIN=files");
@@ -57,6 +73,19 @@ class InstallCli : public ::testing::Test {
 
   static Bytes StandIn(const std::string& name) {
     std::ifstream in(fs::path(ZENTUTV_STANDINS_DIR) / name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // The lite 4.2.1 stand-in padded to about 200 KB: the same manifest, another digest.
+  Bytes BigLite() {
+    const fs::path file = home_.path() / "big-lite.apk";
+    const ProcessResult made = RunProcess(
+        {TVSIM_MAKE_APK, "--manifest",
+         (fs::path(ZENTUTV_SOURCE_DIR) / "data/standins/ZentuTV-4.2.1-lite.standin").string(),
+         "--filler", "200000", "-o", file.string()},
+        {}, home_.path());
+    EXPECT_EQ(made.exit_status, 0) << made.err;
+    std::ifstream in(file, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
   }
 
@@ -338,6 +367,74 @@ TEST_F(InstallCli, TVChecksRefuseBeforeAnyUpload) {
   }
 }
 
+TEST_F(InstallCli, UnreadableAPILevelOrUserStopsBeforeAnyUpload) {
+  using Setup = std::function<void(LanTV&)>;
+  struct Case {
+    const char* why;
+    std::string profile;
+    json seed;
+    Setup setup;
+    std::string out;
+  };
+  const std::string no_api = std::string(kInstallNoAPILevel) + "\n";
+  const std::string no_user = std::string(kInstallNoUser) + "\n";
+  auto sdk = [](const std::string& value) {
+    return json{{"properties", {{"ro.build.version.sdk", value}}}};
+  };
+  const Setup nothing = [](LanTV&) {};
+  const std::vector<Case> cases = {
+      {"API level is not a number", "api34", sdk("3x"), nothing, no_api},
+      {"API level below 14", "api34", sdk("13"), nothing, no_api},
+      {"API level with four digits", "api34", sdk("1034"), nothing, no_api},
+      {"API answer over its size limit", "api34", json::object(),
+       [](LanTV& tv) {
+         tv.options.adbd.faults.fault_on =
+             tvsim::FaultTarget{"shell:getprop ro.build.version.sdk", 1};
+         tv.options.adbd.faults.flood_bytes = 300;
+       },
+       no_api},
+      // Two users on API 22: no "get-current-user" yet and the user list cannot tell.
+      {"two users before get-current-user", "api22", json::object(),
+       [](LanTV& tv) { tv.options.android.multi_user = true; }, no_user},
+  };
+  for (const Case& c : cases) {
+    IN_PRIVATE_NET([&] {
+      LanTV tv;
+      c.setup(tv);
+      ASSERT_TRUE(StartTV(&tv, c.profile, c.seed)) << c.why << tv.error;
+      const ProcessResult result = Install("ZentuTV-4.2.1-standard.apk");
+      EXPECT_EQ(result.exit_status, 1) << c.why << result.err;
+      EXPECT_EQ(result.out, c.out) << c.why << result.err;
+      EXPECT_EQ(result.err.find("正在把 APK 传到电视"), std::string::npos) << c.why;
+      EXPECT_EQ(CodeOnTV(tv, kFullPackage), 0) << c.why;
+      EXPECT_TRUE(TemporaryFiles(tv).empty()) << c.why;
+    });
+  }
+}
+
+// The TV's user never answers the confirmation: the install line runs out its 90 s, the upload
+// is removed over the same link, and the user is told to look at the TV.
+TEST_F(InstallCli, NoInstallResultWithinNinetySeconds) {
+  IN_PRIVATE_NET([&] {
+    LanTV tv;
+    tv.options.android.installer.confirm = tvsim::InstallerAnswers::Confirm::kNever;
+    ASSERT_TRUE(StartTV(&tv, "api34", json::object())) << tv.error;
+    const auto started = std::chrono::steady_clock::now();
+    const ProcessResult result = Install("ZentuTV-4.2.1-standard.apk");
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started)
+            .count();
+    EXPECT_EQ(result.exit_status, 1) << result.err;
+    EXPECT_EQ(result.out, std::string(kInstallNoResult) + "\n") << result.err;
+    EXPECT_TRUE(InOrder(result.err, {"正在把 APK 传到电视 · 100%", kInstallInstalling}))
+        << result.err;
+    EXPECT_GE(seconds, 85) << "the install line has 90 s for the TV's user";
+    EXPECT_LT(seconds, 140) << "and no more than that, plus the clean-up";
+    EXPECT_EQ(CodeOnTV(tv, kFullPackage), 0);
+    EXPECT_TRUE(TemporaryFiles(tv).empty()) << "the clean-up query removed the upload";
+  });
+}
+
 TEST_F(InstallCli, PmAnswersUsersAndOldLevels) {
   struct Case {
     const char* why;
@@ -490,10 +587,43 @@ TEST_F(InstallCli, FailedUploadLeavesNothingBehind) {
   });
 }
 
+constexpr char kWebsiteLite[] = "/updates/ZentuTV-4.2.1-lite.apk";
+constexpr char kGitHubLite[] =
+    "https://github.com/Ostrel21/zentu-tv/releases/download/v4.2.1/ZentuTV-4.2.1-lite.apk";
+
+// A catalog publishing one lite build with `digest`, served by both catalog hosts (the mirror's
+// copy may disagree), with the two download copies given.
+void PublishLite(ReleaseSite& site, const std::string& digest, const Bytes& website_copy,
+                 const Bytes& github_copy, const std::string& mirror_digest = "") {
+  auto catalog = [](const std::string& sha256) {
+    return json{
+        {"schema", 1},
+        {"distribution", "independent"},
+        {"version", "4.2.1"},
+        {"packages",
+         {{"lite",
+           {{"sha256", sha256}, {"versionCode", 190}, {"minSdk", 14}, {"github", kGitHubLite}}}}}};
+  };
+  site.Put("zentutv.app", "/updates/independent.json", catalog(digest).dump());
+  site.Put("raw.githubusercontent.com", "/Ostrel21/zentu-tv/main/website/updates/independent.json",
+           catalog(mirror_digest.empty() ? digest : mirror_digest).dump());
+  site.Put("zentutv.app", kWebsiteLite, website_copy);
+  site.Put("github.com", std::string(kGitHubLite).substr(std::string("https://github.com").size()),
+           github_copy);
+}
+
+// The upload percentages in the order stderr shows them.
+std::vector<int> UploadPercents(const std::string& log) {
+  const std::string prefix = "正在把 APK 传到电视 · ";
+  std::vector<int> percents;
+  for (size_t at = log.find(prefix); at != std::string::npos; at = log.find(prefix, at)) {
+    at += prefix.size();
+    percents.push_back(std::atoi(log.c_str() + at));
+  }
+  return percents;
+}
+
 TEST_F(InstallCli, CatalogInstallReportsEachStepInOrder) {
-  constexpr char kWebsiteAPK[] = "/updates/ZentuTV-4.2.1-lite.apk";
-  constexpr char kGitHubAPK[] =
-      "https://github.com/Ostrel21/zentu-tv/releases/download/v4.2.1/ZentuTV-4.2.1-lite.apk";
   struct Case {
     const char* why;
     bool website_serves_other_bytes;
@@ -503,37 +633,20 @@ TEST_F(InstallCli, CatalogInstallReportsEachStepInOrder) {
       {"newest release", false, {}},
       {"website copy differs, GitHub's is taken", true, {}},
       {"picked from the catalogs by the command", false, {"--allow-edition-change"}}};
+  // Big enough for several upload chunks, so the percentages show their steps.
+  const Bytes lite = BigLite();
+  ASSERT_GT(lite.size(), 150000u);
   for (const Case& c : cases) {
     IN_PRIVATE_NET([&] {
-      const Bytes lite = StandIn("ZentuTV-4.2.1-lite.apk");
       ReleaseSite site;
-      const json catalog = {{"schema", 1},
-                            {"distribution", "independent"},
-                            {"version", "4.2.1"},
-                            {"packages",
-                             {{"lite",
-                               {{"sha256", *InstallAPKSHA256(lite)},
-                                {"versionCode", 190},
-                                {"minSdk", 14},
-                                {"github", kGitHubAPK}}}}}};
-      site.Put("zentutv.app", "/updates/independent.json", catalog.dump());
-      site.Put("raw.githubusercontent.com",
-               "/Ostrel21/zentu-tv/main/website/updates/independent.json", catalog.dump());
-      site.Put("zentutv.app", kWebsiteAPK,
-               c.website_serves_other_bytes ? StandIn("ZentuTV-4.2-lite.apk") : lite);
-      site.Put("github.com",
-               std::string(kGitHubAPK).substr(std::string("https://github.com").size()), lite);
+      PublishLite(site, *InstallAPKSHA256(lite),
+                  c.website_serves_other_bytes ? StandIn("ZentuTV-4.2-lite.apk") : lite, lite);
       ASSERT_TRUE(site.Start()) << c.why;
       LanTV tv;
       ASSERT_TRUE(StartTV(&tv, "api34", json::object())) << tv.error;
-      std::vector<std::string> args = {ZENTUTV_CLI_PATH, "install", std::string(kTVHost) + ":5555",
-                                       "--edition", "lite"};
-      args.insert(args.end(), c.extra.begin(), c.extra.end());
-      const std::vector<std::string> network = site.ResolveOptions();
-      args.insert(args.end(), network.begin(), network.end());
-      const ProcessResult result = Run(args);
+      const ProcessResult result = InstallEdition("lite", site, c.extra);
       EXPECT_EQ(result.exit_status, 0) << c.why << result.err;
-      EXPECT_EQ(result.out, Proven("4.2.1")) << c.why;
+      EXPECT_EQ(result.out, Proven("4.2.1")) << c.why << ": one completion, one final text";
       std::vector<std::string> order = {"正在读取官网和 GitHub 的正式版本…",
                                         "正在从官网下载并校验 ZentuTV…"};
       if (c.website_serves_other_bytes) order.push_back("正在从 GitHub 下载并校验 ZentuTV…");
@@ -542,8 +655,69 @@ TEST_F(InstallCli, CatalogInstallReportsEachStepInOrder) {
                     "请在电视上确认「允许调试」，然后等连接完成。", "正在把 APK 传到电视 · 100%",
                     "电视正在安装 ZentuTV。如系统要求，请使用遥控器确认。"});
       EXPECT_TRUE(InOrder(result.err, order)) << c.why << "\n" << result.err;
+      const std::vector<int> percents = UploadPercents(result.err);
+      ASSERT_GE(percents.size(), 2u) << c.why << ": a multi-chunk upload reports steps\n"
+                                     << result.err;
+      // Steps of at least 20 points; the closing 100% comes whatever the last step was.
+      int last = 0;
+      for (size_t i = 0; i + 1 < percents.size(); ++i) {
+        EXPECT_GE(percents[i], last + 20) << c.why << ": step " << i << "\n" << result.err;
+        last = percents[i];
+      }
+      EXPECT_EQ(percents.back(), 100) << c.why;
+      EXPECT_GT(percents.back(), last) << c.why;
       EXPECT_EQ(CodeOnTV(tv, kLitePackage), 190) << c.why;
       EXPECT_TRUE(TemporaryFiles(tv).empty()) << c.why;
+    });
+  }
+}
+
+TEST_F(InstallCli, NoBytesWithThePublishedDigestStopBeforeTheTV) {
+  struct Case {
+    const char* why;
+    bool catalogs_served;
+    bool catalogs_disagree;
+    std::vector<std::string> extra;
+    std::string out;
+  };
+  const std::string unavailable = std::string(kCatalogUnavailable) + "\n";
+  const std::string inconsistent = std::string(kCatalogInconsistent) + "\n";
+  const std::string no_match = std::string(kNoMatchingDownload) + "\n";
+  const std::vector<Case> cases = {
+      {"no catalog can be read", false, false, {}, unavailable},
+      {"no catalog can be read, record picked by the command",
+       false,
+       false,
+       {"--allow-edition-change"},
+       unavailable},
+      {"the catalogs disagree", true, true, {}, inconsistent},
+      {"no copy has the digest", true, false, {}, no_match},
+      {"no copy has the digest, record picked by the command",
+       true,
+       false,
+       {"--allow-edition-change"},
+       no_match},
+  };
+  const Bytes lite = StandIn("ZentuTV-4.2.1-lite.apk");
+  const Bytes other = StandIn("ZentuTV-4.2-lite.apk");
+  for (const Case& c : cases) {
+    IN_PRIVATE_NET([&] {
+      ReleaseSite site;
+      if (c.catalogs_served) {
+        // Both copies are real APKs, only not the published ones.
+        PublishLite(site, *InstallAPKSHA256(lite), other, other,
+                    c.catalogs_disagree ? std::string(64, 'f') : "");
+      }
+      ASSERT_TRUE(site.Start()) << c.why;
+      LanTV tv;
+      ASSERT_TRUE(StartTV(&tv, "api34", json::object())) << tv.error;
+      const ProcessResult result = InstallEdition("lite", site, c.extra);
+      EXPECT_EQ(result.exit_status, 1) << c.why << result.err;
+      EXPECT_EQ(result.out, c.out) << c.why << result.err;
+      EXPECT_NE(result.err.find("正在读取官网和 GitHub 的正式版本…"), std::string::npos) << c.why;
+      EXPECT_EQ(result.err.find("正在连接电视"), std::string::npos) << c.why << result.err;
+      EXPECT_TRUE(tv.simulator.wire_log().Snapshot().empty()) << c.why << ": the TV saw nothing";
+      EXPECT_EQ(CodeOnTV(tv, kLitePackage), 0) << c.why;
     });
   }
 }
