@@ -22,6 +22,8 @@
 #include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tv/tv_in_lan.h"
+#include "tools/tvsim/adbd/message.h"
+#include "tools/tvsim/adbd/wire_log.h"
 
 namespace zentutv {
 namespace {
@@ -35,6 +37,7 @@ constexpr char kFullPath[] = "/data/app/~~s7Tq-w==/app.zentutv.launcher-Qa_3x==/
 constexpr char kLitePath[] = "/data/app/~~L1te==/app.zentutv.launcher.lite-Kp9=/base.apk";
 constexpr char kSigner[] = "zentutv-standin";
 constexpr char kGuardHome[] = "app.zentutv.launcher/app.vintrel.tv.MainActivity";
+constexpr char kGuardService[] = "app.zentutv.launcher/app.vintrel.tv.guard.HomeGuardService";
 
 class InstallCli : public ::testing::Test {
  protected:
@@ -117,6 +120,16 @@ class InstallCli : public ::testing::Test {
     }
     return 0;
   }
+  // Whether the phone opened a stream whose service starts with `prefix`, per the TV's log.
+  static bool Opened(const LanTV& tv, const std::string& prefix) {
+    for (const tvsim::WireEntry& e : tv.simulator.wire_log().Snapshot()) {
+      if (e.kind == tvsim::WireEntry::Kind::kReceived && e.command == tvsim::kCommandOpen &&
+          e.preview.starts_with(prefix)) {
+        return true;
+      }
+    }
+    return false;
+  }
   // Files the TV holds under /data/local/tmp, per its dump.
   static std::vector<std::string> TemporaryFiles(const LanTV& tv) {
     std::vector<std::string> names;
@@ -167,6 +180,7 @@ TEST_F(InstallCli, FreshInstallOfEachEditionIsProvenOnTheTV) {
                            "电视正在安装 ZentuTV。如系统要求，请使用遥控器确认。"}))
           << result.err;
       EXPECT_EQ(CodeOnTV(tv, c.package), c.code) << c.apk;
+      EXPECT_TRUE(Opened(tv, "sync:")) << c.apk << ": the APK went over the sync service";
       EXPECT_TRUE(TemporaryFiles(tv).empty()) << "the install line removes the upload";
     });
   }
@@ -263,41 +277,102 @@ TEST_F(InstallCli, DecisionsAgainstWhatIsInstalled) {
       if (c.out == "电视已经安装同一份 ZentuTV 安装包。\n" || c.exit_status != 0) {
         EXPECT_EQ(result.err.find("正在把 APK 传到电视"), std::string::npos)
             << c.why << ": nothing is uploaded";
+        EXPECT_FALSE(Opened(tv, "sync:")) << c.why << ": no sync at all";
       }
     });
   }
 }
 
-TEST_F(InstallCli, SwapIsRefusedWhileZentuTVIsHome) {
+// Two files of one split install: no single file names the installed build.
+TEST_F(InstallCli, SplitInstallIsNotIdentified) {
   IN_PRIVATE_NET([&] {
     LanTV tv;
     json seed = Seed({{kFullPackage, 346, "ZentuTV-4.2-standard.apk"}});
-    seed["packages"][0]["home_activities"] = {kGuardHome};
-    seed["preferred_home"] = {{"0", kGuardHome}};
+    const std::string split = "/data/app/~~s7Tq-w==/app.zentutv.launcher-Qa_3x==/split_tv.apk";
+    seed["packages"][0]["apks"].push_back(split);
+    seed["files"][split] = Base64Encode(StandIn("ZentuTV-4.2-standard.apk"));
     ASSERT_TRUE(StartTV(&tv, "api34", seed)) << tv.error;
-    const ProcessResult result = Install("ZentuTV-4.2.1-guard.apk", {"--allow-edition-change"});
+    const ProcessResult result = Install("ZentuTV-4.2.1-standard.apk");
     EXPECT_EQ(result.exit_status, 1) << result.err;
-    EXPECT_EQ(result.out, "切换标准版与守护版前，请先恢复原厂桌面并关闭 ZentuTV 无障碍守护。\n");
+    EXPECT_EQ(result.out, std::string(kInstallUnidentified) + "\n") << result.err;
+    EXPECT_FALSE(Opened(tv, "sync:")) << "refused before any upload";
     EXPECT_EQ(CodeOnTV(tv, kFullPackage), 346);
     EXPECT_TRUE(TemporaryFiles(tv).empty());
   });
 }
 
+// Turns the standard edition's guard service on for user 0, as the TV's settings hold it.
+void EnableGuard(json& seed) {
+  seed["packages"][0]["accessibility_services"] = {kGuardService};
+  seed["secure_settings"] = {
+      {"0", {{"accessibility_enabled", "1"}, {"enabled_accessibility_services", kGuardService}}}};
+}
+
+TEST_F(InstallCli, SwapIsRefusedWhileZentuTVIsHomeOrGuards) {
+  using Adjust = std::function<void(json&)>;
+  struct Case {
+    const char* why;
+    Adjust adjust;
+  };
+  const std::vector<Case> cases = {
+      {"ZentuTV is the preferred home",
+       [](json& seed) {
+         seed["preferred_home"] = {{"0", kGuardHome}};
+       }},
+      {"ZentuTV holds the home role",
+       [](json& seed) {
+         seed["home_role_holders"] = {{"0", kFullPackage}};
+       }},
+      {"its guard service runs", EnableGuard},
+  };
+  for (const Case& c : cases) {
+    IN_PRIVATE_NET([&] {
+      LanTV tv;
+      json seed = Seed({{kFullPackage, 346, "ZentuTV-4.2-standard.apk"}});
+      seed["packages"][0]["home_activities"] = {kGuardHome};
+      c.adjust(seed);
+      ASSERT_TRUE(StartTV(&tv, "api34", seed)) << c.why << tv.error;
+      const ProcessResult result = Install("ZentuTV-4.2.1-guard.apk", {"--allow-edition-change"});
+      EXPECT_EQ(result.exit_status, 1) << c.why << result.err;
+      EXPECT_EQ(result.out, "切换标准版与守护版前，请先恢复原厂桌面并关闭 ZentuTV 无障碍守护。\n")
+          << c.why << result.err;
+      EXPECT_EQ(result.err.find("正在把 APK 传到电视"), std::string::npos) << c.why;
+      EXPECT_EQ(CodeOnTV(tv, kFullPackage), 346) << c.why;
+      EXPECT_TRUE(TemporaryFiles(tv).empty()) << c.why;
+    });
+  }
+}
+
 TEST_F(InstallCli, SwapIsRecheckedAfterTheUpload) {
-  IN_PRIVATE_NET([&] {
-    LanTV tv;
-    // The guard edition becomes home while the standard one is on its way.
-    tv.options.adbd.faults.after_upload_command =
-        std::string("cmd package set-home-activity ") + kGuardHome;
-    json seed = Seed({{kFullPackage, 348, "ZentuTV-4.2.1-guard.apk"}});
-    seed["packages"][0]["home_activities"] = {kGuardHome};
-    ASSERT_TRUE(StartTV(&tv, "api34", seed)) << tv.error;
-    const ProcessResult result = Install("ZentuTV-4.2.1-standard.apk", {"--allow-edition-change"});
-    EXPECT_EQ(result.exit_status, 1) << result.err;
-    EXPECT_EQ(result.out, "传输期间电视用户或已安装应用发生变化，请重新确认。\n") << result.err;
-    EXPECT_NE(result.err.find("正在把 APK 传到电视 · 100%"), std::string::npos) << result.err;
-    EXPECT_TRUE(TemporaryFiles(tv).empty());
-  });
+  struct Case {
+    const char* why;
+    std::string after_upload;
+  };
+  const std::vector<Case> cases = {
+      {"the guard edition becomes home",
+       std::string("cmd package set-home-activity ") + kGuardHome},
+      {"its guard service is turned on",
+       std::string("settings put secure enabled_accessibility_services ") + kGuardService},
+  };
+  for (const Case& c : cases) {
+    IN_PRIVATE_NET([&] {
+      LanTV tv;
+      // The TV changes while the standard edition is on its way.
+      tv.options.adbd.faults.after_upload_command = c.after_upload;
+      json seed = Seed({{kFullPackage, 348, "ZentuTV-4.2.1-guard.apk"}});
+      seed["packages"][0]["home_activities"] = {kGuardHome};
+      seed["packages"][0]["accessibility_services"] = {kGuardService};
+      ASSERT_TRUE(StartTV(&tv, "api34", seed)) << c.why << tv.error;
+      const ProcessResult result =
+          Install("ZentuTV-4.2.1-standard.apk", {"--allow-edition-change"});
+      EXPECT_EQ(result.exit_status, 1) << c.why << result.err;
+      EXPECT_EQ(result.out, "传输期间电视用户或已安装应用发生变化，请重新确认。\n")
+          << c.why << result.err;
+      EXPECT_NE(result.err.find("正在把 APK 传到电视 · 100%"), std::string::npos) << c.why;
+      EXPECT_EQ(CodeOnTV(tv, kFullPackage), 348) << c.why;
+      EXPECT_TRUE(TemporaryFiles(tv).empty()) << c.why;
+    });
+  }
 }
 
 TEST_F(InstallCli, RefusedBeforeAnyUpload) {
@@ -550,6 +625,12 @@ TEST_F(InstallCli, InstallerAnswersFaultsAndChangesLeaveNothingBehind) {
          tv.options.adbd.faults.flood_bytes = 9000;
        },
        "未收到电视的安装结果，请先在电视上确认安装情况。\n", -1},
+      {"link lost during the upload",
+       [&](LanTV& tv) {
+         aim(tv, "sync:");
+         tv.options.adbd.faults.close_after_messages = 3;
+       },
+       "电视未完成接收 APK，请保持电视开机后重试。\n", 346},
       {"upload stalls",
        [&](LanTV& tv) {
          aim(tv, "sync:");
@@ -668,6 +749,44 @@ TEST_F(InstallCli, CatalogInstallReportsEachStepInOrder) {
       EXPECT_GT(percents.back(), last) << c.why;
       EXPECT_EQ(CodeOnTV(tv, kLitePackage), 190) << c.why;
       EXPECT_TRUE(TemporaryFiles(tv).empty()) << c.why;
+    });
+  }
+}
+
+// The live catalog publishes another file of lite 4.2.1 (same build number) than the pinned one
+// the TV holds: both are official, and the installed one is kept.
+TEST_F(InstallCli, SameBuildInAnotherPublishedFileIsKept) {
+  const Bytes big = BigLite();
+  const fs::path big_file = home_.path() / "published-lite.apk";
+  std::ofstream(big_file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(big.data()), static_cast<std::streamsize>(big.size()));
+  struct Case {
+    const char* why;
+    std::vector<std::string> source;
+  };
+  const std::vector<Case> cases = {
+      {"newest release", {"--edition", "lite"}},
+      {"picked file", {"--apk", big_file.string()}},
+  };
+  for (const Case& c : cases) {
+    IN_PRIVATE_NET([&] {
+      ReleaseSite site;
+      PublishLite(site, *InstallAPKSHA256(big), big, big);
+      ASSERT_TRUE(site.Start()) << c.why;
+      LanTV tv;
+      ASSERT_TRUE(StartTV(&tv, "api34", Seed({{kLitePackage, 190, "ZentuTV-4.2.1-lite.apk"}})))
+          << tv.error;
+      std::vector<std::string> args = {ZENTUTV_CLI_PATH, "install", std::string(kTVHost) + ":5555"};
+      args.insert(args.end(), c.source.begin(), c.source.end());
+      const std::vector<std::string> network = site.ResolveOptions();
+      args.insert(args.end(), network.begin(), network.end());
+      const ProcessResult result = Run(args);
+      EXPECT_EQ(result.exit_status, 1) << c.why << result.err;
+      EXPECT_EQ(result.out, std::string(kInstallSameBuild) + "\n") << c.why << result.err;
+      EXPECT_FALSE(Opened(tv, "sync:")) << c.why << ": refused before any upload";
+      EXPECT_EQ(Dump(tv)["files"].value(kLitePath, ""),
+                Base64Encode(StandIn("ZentuTV-4.2.1-lite.apk")))
+          << c.why << ": the installed file stays";
     });
   }
 }
