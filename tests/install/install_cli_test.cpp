@@ -524,6 +524,8 @@ TEST_F(InstallCli, PmAnswersUsersAndOldLevels) {
   };
   json signed_by_other = Seed({{kFullPackage, 346, "ZentuTV-4.2-standard.apk"}});
   signed_by_other["packages"][0]["signer"] = "someone-else";
+  json lite_signed_by_other = Seed({{kLitePackage, 188, "ZentuTV-4.2-lite.apk"}});
+  lite_signed_by_other["packages"][0]["signer"] = "someone-else";
   const std::vector<Case> cases = {
       {"storage",
        "api34",
@@ -546,6 +548,10 @@ TEST_F(InstallCli, PmAnswersUsersAndOldLevels) {
       {"signed by another key", "api34", false, false, signed_by_other,
        "ZentuTV-4.2.1-standard.apk", "电视上已有同包名但签名不同的应用，系统拒绝覆盖。\n",
        kFullPackage, 346},
+      // Old Android names the mismatch INSTALL_PARSE_FAILED_INCONSISTENT_CERTIFICATES.
+      {"signed by another key, API 19", "api19", false, false, lite_signed_by_other,
+       "ZentuTV-4.2.1-lite.apk", "电视上已有同包名但签名不同的应用，系统拒绝覆盖。\n", kLitePackage,
+       188},
       {"below API 17: no users, pkg: line", "api16", false, false, json::object(),
        "ZentuTV-4.2.1-lite.apk", Proven("4.2.1"), kLitePackage, 190},
       {"API 33 with restricted settings", "api33", false, true, json::object(),
