@@ -13,6 +13,8 @@ packages=(
   adb gnome-keyring dbus dbus-daemon dbus-x11 libsecret-tools iproute2 busybox-static mksh util-linux
   # DNS-SD: the simulated TV's announcements, the discovery tests' daemons and browser
   avahi-daemon libavahi-client-dev avahi-utils
+  # benchmarks: peak memory of a run, a throwaway certificate for the release-site stand-in
+  time openssl
 )
 
 say() { echo "install-deps: $*"; }

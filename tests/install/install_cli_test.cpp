@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,11 +14,16 @@
 #include <vector>
 
 #include "install/apk_digest.h"
+#include "install/catalog_merge.h"
+#include "install/download_apk.h"
+#include "install/install_messages.h"
 #include "platform/bytes.h"
 #include "tests/install/release_site.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tv/tv_in_lan.h"
+#include "tools/tvsim/adbd/message.h"
+#include "tools/tvsim/adbd/wire_log.h"
 
 namespace zentutv {
 namespace {
@@ -30,6 +37,7 @@ constexpr char kFullPath[] = "/data/app/~~s7Tq-w==/app.zentutv.launcher-Qa_3x==/
 constexpr char kLitePath[] = "/data/app/~~L1te==/app.zentutv.launcher.lite-Kp9=/base.apk";
 constexpr char kSigner[] = "zentutv-standin";
 constexpr char kGuardHome[] = "app.zentutv.launcher/app.vintrel.tv.MainActivity";
+constexpr char kGuardService[] = "app.zentutv.launcher/app.vintrel.tv.guard.HomeGuardService";
 
 class InstallCli : public ::testing::Test {
  protected:
@@ -49,6 +57,17 @@ class InstallCli : public ::testing::Test {
     return Run(std::move(args));
   }
 
+  // `zentutv install --edition` with the release hosts mapped to `site`.
+  ProcessResult InstallEdition(const std::string& edition, const ReleaseSite& site,
+                               const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args = {ZENTUTV_CLI_PATH, "install", std::string(kTVHost) + ":5555",
+                                     "--edition", edition};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const std::vector<std::string> network = site.ResolveOptions();
+    args.insert(args.end(), network.begin(), network.end());
+    return Run(std::move(args));
+  }
+
   ProcessResult Run(std::vector<std::string> args) {
     std::vector<std::string> env = HomeEnvironment(home_.path());
     env.push_back("ZENTUTV_KEYCHAIN=files");
@@ -57,6 +76,19 @@ class InstallCli : public ::testing::Test {
 
   static Bytes StandIn(const std::string& name) {
     std::ifstream in(fs::path(ZENTUTV_STANDINS_DIR) / name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // The lite 4.2.1 stand-in padded to about 200 KB: the same manifest, another digest.
+  Bytes BigLite() {
+    const fs::path file = home_.path() / "big-lite.apk";
+    const ProcessResult made = RunProcess(
+        {TVSIM_MAKE_APK, "--manifest",
+         (fs::path(ZENTUTV_SOURCE_DIR) / "data/standins/ZentuTV-4.2.1-lite.standin").string(),
+         "--filler", "200000", "-o", file.string()},
+        {}, home_.path());
+    EXPECT_EQ(made.exit_status, 0) << made.err;
+    std::ifstream in(file, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
   }
 
@@ -87,6 +119,16 @@ class InstallCli : public ::testing::Test {
       if (entry.value("name", "") == package) return entry.value("version_code", int64_t{0});
     }
     return 0;
+  }
+  // Whether the phone opened a stream whose service starts with `prefix`, per the TV's log.
+  static bool Opened(const LanTV& tv, const std::string& prefix) {
+    for (const tvsim::WireEntry& e : tv.simulator.wire_log().Snapshot()) {
+      if (e.kind == tvsim::WireEntry::Kind::kReceived && e.command == tvsim::kCommandOpen &&
+          e.preview.starts_with(prefix)) {
+        return true;
+      }
+    }
+    return false;
   }
   // Files the TV holds under /data/local/tmp, per its dump.
   static std::vector<std::string> TemporaryFiles(const LanTV& tv) {
@@ -138,6 +180,7 @@ TEST_F(InstallCli, FreshInstallOfEachEditionIsProvenOnTheTV) {
                            "电视正在安装 ZentuTV。如系统要求，请使用遥控器确认。"}))
           << result.err;
       EXPECT_EQ(CodeOnTV(tv, c.package), c.code) << c.apk;
+      EXPECT_TRUE(Opened(tv, "sync:")) << c.apk << ": the APK went over the sync service";
       EXPECT_TRUE(TemporaryFiles(tv).empty()) << "the install line removes the upload";
     });
   }
@@ -234,41 +277,102 @@ TEST_F(InstallCli, DecisionsAgainstWhatIsInstalled) {
       if (c.out == "电视已经安装同一份 ZentuTV 安装包。\n" || c.exit_status != 0) {
         EXPECT_EQ(result.err.find("正在把 APK 传到电视"), std::string::npos)
             << c.why << ": nothing is uploaded";
+        EXPECT_FALSE(Opened(tv, "sync:")) << c.why << ": no sync at all";
       }
     });
   }
 }
 
-TEST_F(InstallCli, SwapIsRefusedWhileZentuTVIsHome) {
+// Two files of one split install: no single file names the installed build.
+TEST_F(InstallCli, SplitInstallIsNotIdentified) {
   IN_PRIVATE_NET([&] {
     LanTV tv;
     json seed = Seed({{kFullPackage, 346, "ZentuTV-4.2-standard.apk"}});
-    seed["packages"][0]["home_activities"] = {kGuardHome};
-    seed["preferred_home"] = {{"0", kGuardHome}};
+    const std::string split = "/data/app/~~s7Tq-w==/app.zentutv.launcher-Qa_3x==/split_tv.apk";
+    seed["packages"][0]["apks"].push_back(split);
+    seed["files"][split] = Base64Encode(StandIn("ZentuTV-4.2-standard.apk"));
     ASSERT_TRUE(StartTV(&tv, "api34", seed)) << tv.error;
-    const ProcessResult result = Install("ZentuTV-4.2.1-guard.apk", {"--allow-edition-change"});
+    const ProcessResult result = Install("ZentuTV-4.2.1-standard.apk");
     EXPECT_EQ(result.exit_status, 1) << result.err;
-    EXPECT_EQ(result.out, "切换标准版与守护版前，请先恢复原厂桌面并关闭 ZentuTV 无障碍守护。\n");
+    EXPECT_EQ(result.out, std::string(kInstallUnidentified) + "\n") << result.err;
+    EXPECT_FALSE(Opened(tv, "sync:")) << "refused before any upload";
     EXPECT_EQ(CodeOnTV(tv, kFullPackage), 346);
     EXPECT_TRUE(TemporaryFiles(tv).empty());
   });
 }
 
+// Turns the standard edition's guard service on for user 0, as the TV's settings hold it.
+void EnableGuard(json& seed) {
+  seed["packages"][0]["accessibility_services"] = {kGuardService};
+  seed["secure_settings"] = {
+      {"0", {{"accessibility_enabled", "1"}, {"enabled_accessibility_services", kGuardService}}}};
+}
+
+TEST_F(InstallCli, SwapIsRefusedWhileZentuTVIsHomeOrGuards) {
+  using Adjust = std::function<void(json&)>;
+  struct Case {
+    const char* why;
+    Adjust adjust;
+  };
+  const std::vector<Case> cases = {
+      {"ZentuTV is the preferred home",
+       [](json& seed) {
+         seed["preferred_home"] = {{"0", kGuardHome}};
+       }},
+      {"ZentuTV holds the home role",
+       [](json& seed) {
+         seed["home_role_holders"] = {{"0", kFullPackage}};
+       }},
+      {"its guard service runs", EnableGuard},
+  };
+  for (const Case& c : cases) {
+    IN_PRIVATE_NET([&] {
+      LanTV tv;
+      json seed = Seed({{kFullPackage, 346, "ZentuTV-4.2-standard.apk"}});
+      seed["packages"][0]["home_activities"] = {kGuardHome};
+      c.adjust(seed);
+      ASSERT_TRUE(StartTV(&tv, "api34", seed)) << c.why << tv.error;
+      const ProcessResult result = Install("ZentuTV-4.2.1-guard.apk", {"--allow-edition-change"});
+      EXPECT_EQ(result.exit_status, 1) << c.why << result.err;
+      EXPECT_EQ(result.out, "切换标准版与守护版前，请先恢复原厂桌面并关闭 ZentuTV 无障碍守护。\n")
+          << c.why << result.err;
+      EXPECT_EQ(result.err.find("正在把 APK 传到电视"), std::string::npos) << c.why;
+      EXPECT_EQ(CodeOnTV(tv, kFullPackage), 346) << c.why;
+      EXPECT_TRUE(TemporaryFiles(tv).empty()) << c.why;
+    });
+  }
+}
+
 TEST_F(InstallCli, SwapIsRecheckedAfterTheUpload) {
-  IN_PRIVATE_NET([&] {
-    LanTV tv;
-    // The guard edition becomes home while the standard one is on its way.
-    tv.options.adbd.faults.after_upload_command =
-        std::string("cmd package set-home-activity ") + kGuardHome;
-    json seed = Seed({{kFullPackage, 348, "ZentuTV-4.2.1-guard.apk"}});
-    seed["packages"][0]["home_activities"] = {kGuardHome};
-    ASSERT_TRUE(StartTV(&tv, "api34", seed)) << tv.error;
-    const ProcessResult result = Install("ZentuTV-4.2.1-standard.apk", {"--allow-edition-change"});
-    EXPECT_EQ(result.exit_status, 1) << result.err;
-    EXPECT_EQ(result.out, "传输期间电视用户或已安装应用发生变化，请重新确认。\n") << result.err;
-    EXPECT_NE(result.err.find("正在把 APK 传到电视 · 100%"), std::string::npos) << result.err;
-    EXPECT_TRUE(TemporaryFiles(tv).empty());
-  });
+  struct Case {
+    const char* why;
+    std::string after_upload;
+  };
+  const std::vector<Case> cases = {
+      {"the guard edition becomes home",
+       std::string("cmd package set-home-activity ") + kGuardHome},
+      {"its guard service is turned on",
+       std::string("settings put secure enabled_accessibility_services ") + kGuardService},
+  };
+  for (const Case& c : cases) {
+    IN_PRIVATE_NET([&] {
+      LanTV tv;
+      // The TV changes while the standard edition is on its way.
+      tv.options.adbd.faults.after_upload_command = c.after_upload;
+      json seed = Seed({{kFullPackage, 348, "ZentuTV-4.2.1-guard.apk"}});
+      seed["packages"][0]["home_activities"] = {kGuardHome};
+      seed["packages"][0]["accessibility_services"] = {kGuardService};
+      ASSERT_TRUE(StartTV(&tv, "api34", seed)) << c.why << tv.error;
+      const ProcessResult result =
+          Install("ZentuTV-4.2.1-standard.apk", {"--allow-edition-change"});
+      EXPECT_EQ(result.exit_status, 1) << c.why << result.err;
+      EXPECT_EQ(result.out, "传输期间电视用户或已安装应用发生变化，请重新确认。\n")
+          << c.why << result.err;
+      EXPECT_NE(result.err.find("正在把 APK 传到电视 · 100%"), std::string::npos) << c.why;
+      EXPECT_EQ(CodeOnTV(tv, kFullPackage), 348) << c.why;
+      EXPECT_TRUE(TemporaryFiles(tv).empty()) << c.why;
+    });
+  }
 }
 
 TEST_F(InstallCli, RefusedBeforeAnyUpload) {
@@ -338,6 +442,74 @@ TEST_F(InstallCli, TVChecksRefuseBeforeAnyUpload) {
   }
 }
 
+TEST_F(InstallCli, UnreadableAPILevelOrUserStopsBeforeAnyUpload) {
+  using Setup = std::function<void(LanTV&)>;
+  struct Case {
+    const char* why;
+    std::string profile;
+    json seed;
+    Setup setup;
+    std::string out;
+  };
+  const std::string no_api = std::string(kInstallNoAPILevel) + "\n";
+  const std::string no_user = std::string(kInstallNoUser) + "\n";
+  auto sdk = [](const std::string& value) {
+    return json{{"properties", {{"ro.build.version.sdk", value}}}};
+  };
+  const Setup nothing = [](LanTV&) {};
+  const std::vector<Case> cases = {
+      {"API level is not a number", "api34", sdk("3x"), nothing, no_api},
+      {"API level below 14", "api34", sdk("13"), nothing, no_api},
+      {"API level with four digits", "api34", sdk("1034"), nothing, no_api},
+      {"API answer over its size limit", "api34", json::object(),
+       [](LanTV& tv) {
+         tv.options.adbd.faults.fault_on =
+             tvsim::FaultTarget{"shell:getprop ro.build.version.sdk", 1};
+         tv.options.adbd.faults.flood_bytes = 300;
+       },
+       no_api},
+      // Two users on API 22: no "get-current-user" yet and the user list cannot tell.
+      {"two users before get-current-user", "api22", json::object(),
+       [](LanTV& tv) { tv.options.android.multi_user = true; }, no_user},
+  };
+  for (const Case& c : cases) {
+    IN_PRIVATE_NET([&] {
+      LanTV tv;
+      c.setup(tv);
+      ASSERT_TRUE(StartTV(&tv, c.profile, c.seed)) << c.why << tv.error;
+      const ProcessResult result = Install("ZentuTV-4.2.1-standard.apk");
+      EXPECT_EQ(result.exit_status, 1) << c.why << result.err;
+      EXPECT_EQ(result.out, c.out) << c.why << result.err;
+      EXPECT_EQ(result.err.find("正在把 APK 传到电视"), std::string::npos) << c.why;
+      EXPECT_EQ(CodeOnTV(tv, kFullPackage), 0) << c.why;
+      EXPECT_TRUE(TemporaryFiles(tv).empty()) << c.why;
+    });
+  }
+}
+
+// The TV's user never answers the confirmation: the install line runs out its 90 s, the upload
+// is removed over the same link, and the user is told to look at the TV.
+TEST_F(InstallCli, NoInstallResultWithinNinetySeconds) {
+  IN_PRIVATE_NET([&] {
+    LanTV tv;
+    tv.options.android.installer.confirm = tvsim::InstallerAnswers::Confirm::kNever;
+    ASSERT_TRUE(StartTV(&tv, "api34", json::object())) << tv.error;
+    const auto started = std::chrono::steady_clock::now();
+    const ProcessResult result = Install("ZentuTV-4.2.1-standard.apk");
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started)
+            .count();
+    EXPECT_EQ(result.exit_status, 1) << result.err;
+    EXPECT_EQ(result.out, std::string(kInstallNoResult) + "\n") << result.err;
+    EXPECT_TRUE(InOrder(result.err, {"正在把 APK 传到电视 · 100%", kInstallInstalling}))
+        << result.err;
+    EXPECT_GE(seconds, 85) << "the install line has 90 s for the TV's user";
+    EXPECT_LT(seconds, 140) << "and no more than that, plus the clean-up";
+    EXPECT_EQ(CodeOnTV(tv, kFullPackage), 0);
+    EXPECT_TRUE(TemporaryFiles(tv).empty()) << "the clean-up query removed the upload";
+  });
+}
+
 TEST_F(InstallCli, PmAnswersUsersAndOldLevels) {
   struct Case {
     const char* why;
@@ -352,6 +524,8 @@ TEST_F(InstallCli, PmAnswersUsersAndOldLevels) {
   };
   json signed_by_other = Seed({{kFullPackage, 346, "ZentuTV-4.2-standard.apk"}});
   signed_by_other["packages"][0]["signer"] = "someone-else";
+  json lite_signed_by_other = Seed({{kLitePackage, 188, "ZentuTV-4.2-lite.apk"}});
+  lite_signed_by_other["packages"][0]["signer"] = "someone-else";
   const std::vector<Case> cases = {
       {"storage",
        "api34",
@@ -374,6 +548,10 @@ TEST_F(InstallCli, PmAnswersUsersAndOldLevels) {
       {"signed by another key", "api34", false, false, signed_by_other,
        "ZentuTV-4.2.1-standard.apk", "电视上已有同包名但签名不同的应用，系统拒绝覆盖。\n",
        kFullPackage, 346},
+      // Old Android names the mismatch INSTALL_PARSE_FAILED_INCONSISTENT_CERTIFICATES.
+      {"signed by another key, API 19", "api19", false, false, lite_signed_by_other,
+       "ZentuTV-4.2.1-lite.apk", "电视上已有同包名但签名不同的应用，系统拒绝覆盖。\n", kLitePackage,
+       188},
       {"below API 17: no users, pkg: line", "api16", false, false, json::object(),
        "ZentuTV-4.2.1-lite.apk", Proven("4.2.1"), kLitePackage, 190},
       {"API 33 with restricted settings", "api33", false, true, json::object(),
@@ -453,6 +631,12 @@ TEST_F(InstallCli, InstallerAnswersFaultsAndChangesLeaveNothingBehind) {
          tv.options.adbd.faults.flood_bytes = 9000;
        },
        "未收到电视的安装结果，请先在电视上确认安装情况。\n", -1},
+      {"link lost during the upload",
+       [&](LanTV& tv) {
+         aim(tv, "sync:");
+         tv.options.adbd.faults.close_after_messages = 3;
+       },
+       "电视未完成接收 APK，请保持电视开机后重试。\n", 346},
       {"upload stalls",
        [&](LanTV& tv) {
          aim(tv, "sync:");
@@ -490,10 +674,43 @@ TEST_F(InstallCli, FailedUploadLeavesNothingBehind) {
   });
 }
 
+constexpr char kWebsiteLite[] = "/updates/ZentuTV-4.2.1-lite.apk";
+constexpr char kGitHubLite[] =
+    "https://github.com/Ostrel21/zentu-tv/releases/download/v4.2.1/ZentuTV-4.2.1-lite.apk";
+
+// A catalog publishing one lite build with `digest`, served by both catalog hosts (the mirror's
+// copy may disagree), with the two download copies given.
+void PublishLite(ReleaseSite& site, const std::string& digest, const Bytes& website_copy,
+                 const Bytes& github_copy, const std::string& mirror_digest = "") {
+  auto catalog = [](const std::string& sha256) {
+    return json{
+        {"schema", 1},
+        {"distribution", "independent"},
+        {"version", "4.2.1"},
+        {"packages",
+         {{"lite",
+           {{"sha256", sha256}, {"versionCode", 190}, {"minSdk", 14}, {"github", kGitHubLite}}}}}};
+  };
+  site.Put("zentutv.app", "/updates/independent.json", catalog(digest).dump());
+  site.Put("raw.githubusercontent.com", "/Ostrel21/zentu-tv/main/website/updates/independent.json",
+           catalog(mirror_digest.empty() ? digest : mirror_digest).dump());
+  site.Put("zentutv.app", kWebsiteLite, website_copy);
+  site.Put("github.com", std::string(kGitHubLite).substr(std::string("https://github.com").size()),
+           github_copy);
+}
+
+// The upload percentages in the order stderr shows them.
+std::vector<int> UploadPercents(const std::string& log) {
+  const std::string prefix = "正在把 APK 传到电视 · ";
+  std::vector<int> percents;
+  for (size_t at = log.find(prefix); at != std::string::npos; at = log.find(prefix, at)) {
+    at += prefix.size();
+    percents.push_back(std::atoi(log.c_str() + at));
+  }
+  return percents;
+}
+
 TEST_F(InstallCli, CatalogInstallReportsEachStepInOrder) {
-  constexpr char kWebsiteAPK[] = "/updates/ZentuTV-4.2.1-lite.apk";
-  constexpr char kGitHubAPK[] =
-      "https://github.com/Ostrel21/zentu-tv/releases/download/v4.2.1/ZentuTV-4.2.1-lite.apk";
   struct Case {
     const char* why;
     bool website_serves_other_bytes;
@@ -503,37 +720,20 @@ TEST_F(InstallCli, CatalogInstallReportsEachStepInOrder) {
       {"newest release", false, {}},
       {"website copy differs, GitHub's is taken", true, {}},
       {"picked from the catalogs by the command", false, {"--allow-edition-change"}}};
+  // Big enough for several upload chunks, so the percentages show their steps.
+  const Bytes lite = BigLite();
+  ASSERT_GT(lite.size(), 150000u);
   for (const Case& c : cases) {
     IN_PRIVATE_NET([&] {
-      const Bytes lite = StandIn("ZentuTV-4.2.1-lite.apk");
       ReleaseSite site;
-      const json catalog = {{"schema", 1},
-                            {"distribution", "independent"},
-                            {"version", "4.2.1"},
-                            {"packages",
-                             {{"lite",
-                               {{"sha256", *InstallAPKSHA256(lite)},
-                                {"versionCode", 190},
-                                {"minSdk", 14},
-                                {"github", kGitHubAPK}}}}}};
-      site.Put("zentutv.app", "/updates/independent.json", catalog.dump());
-      site.Put("raw.githubusercontent.com",
-               "/Ostrel21/zentu-tv/main/website/updates/independent.json", catalog.dump());
-      site.Put("zentutv.app", kWebsiteAPK,
-               c.website_serves_other_bytes ? StandIn("ZentuTV-4.2-lite.apk") : lite);
-      site.Put("github.com",
-               std::string(kGitHubAPK).substr(std::string("https://github.com").size()), lite);
+      PublishLite(site, *InstallAPKSHA256(lite),
+                  c.website_serves_other_bytes ? StandIn("ZentuTV-4.2-lite.apk") : lite, lite);
       ASSERT_TRUE(site.Start()) << c.why;
       LanTV tv;
       ASSERT_TRUE(StartTV(&tv, "api34", json::object())) << tv.error;
-      std::vector<std::string> args = {ZENTUTV_CLI_PATH, "install", std::string(kTVHost) + ":5555",
-                                       "--edition", "lite"};
-      args.insert(args.end(), c.extra.begin(), c.extra.end());
-      const std::vector<std::string> network = site.ResolveOptions();
-      args.insert(args.end(), network.begin(), network.end());
-      const ProcessResult result = Run(args);
+      const ProcessResult result = InstallEdition("lite", site, c.extra);
       EXPECT_EQ(result.exit_status, 0) << c.why << result.err;
-      EXPECT_EQ(result.out, Proven("4.2.1")) << c.why;
+      EXPECT_EQ(result.out, Proven("4.2.1")) << c.why << ": one completion, one final text";
       std::vector<std::string> order = {"正在读取官网和 GitHub 的正式版本…",
                                         "正在从官网下载并校验 ZentuTV…"};
       if (c.website_serves_other_bytes) order.push_back("正在从 GitHub 下载并校验 ZentuTV…");
@@ -542,8 +742,107 @@ TEST_F(InstallCli, CatalogInstallReportsEachStepInOrder) {
                     "请在电视上确认「允许调试」，然后等连接完成。", "正在把 APK 传到电视 · 100%",
                     "电视正在安装 ZentuTV。如系统要求，请使用遥控器确认。"});
       EXPECT_TRUE(InOrder(result.err, order)) << c.why << "\n" << result.err;
+      const std::vector<int> percents = UploadPercents(result.err);
+      ASSERT_GE(percents.size(), 2u) << c.why << ": a multi-chunk upload reports steps\n"
+                                     << result.err;
+      // Steps of at least 20 points; the closing 100% comes whatever the last step was.
+      int last = 0;
+      for (size_t i = 0; i + 1 < percents.size(); ++i) {
+        EXPECT_GE(percents[i], last + 20) << c.why << ": step " << i << "\n" << result.err;
+        last = percents[i];
+      }
+      EXPECT_EQ(percents.back(), 100) << c.why;
+      EXPECT_GT(percents.back(), last) << c.why;
       EXPECT_EQ(CodeOnTV(tv, kLitePackage), 190) << c.why;
       EXPECT_TRUE(TemporaryFiles(tv).empty()) << c.why;
+    });
+  }
+}
+
+// The live catalog publishes another file of lite 4.2.1 (same build number) than the pinned one
+// the TV holds: both are official, and the installed one is kept.
+TEST_F(InstallCli, SameBuildInAnotherPublishedFileIsKept) {
+  const Bytes big = BigLite();
+  const fs::path big_file = home_.path() / "published-lite.apk";
+  std::ofstream(big_file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(big.data()), static_cast<std::streamsize>(big.size()));
+  struct Case {
+    const char* why;
+    std::vector<std::string> source;
+  };
+  const std::vector<Case> cases = {
+      {"newest release", {"--edition", "lite"}},
+      {"picked file", {"--apk", big_file.string()}},
+  };
+  for (const Case& c : cases) {
+    IN_PRIVATE_NET([&] {
+      ReleaseSite site;
+      PublishLite(site, *InstallAPKSHA256(big), big, big);
+      ASSERT_TRUE(site.Start()) << c.why;
+      LanTV tv;
+      ASSERT_TRUE(StartTV(&tv, "api34", Seed({{kLitePackage, 190, "ZentuTV-4.2.1-lite.apk"}})))
+          << tv.error;
+      std::vector<std::string> args = {ZENTUTV_CLI_PATH, "install", std::string(kTVHost) + ":5555"};
+      args.insert(args.end(), c.source.begin(), c.source.end());
+      const std::vector<std::string> network = site.ResolveOptions();
+      args.insert(args.end(), network.begin(), network.end());
+      const ProcessResult result = Run(args);
+      EXPECT_EQ(result.exit_status, 1) << c.why << result.err;
+      EXPECT_EQ(result.out, std::string(kInstallSameBuild) + "\n") << c.why << result.err;
+      EXPECT_FALSE(Opened(tv, "sync:")) << c.why << ": refused before any upload";
+      EXPECT_EQ(Dump(tv)["files"].value(kLitePath, ""),
+                Base64Encode(StandIn("ZentuTV-4.2.1-lite.apk")))
+          << c.why << ": the installed file stays";
+    });
+  }
+}
+
+TEST_F(InstallCli, NoBytesWithThePublishedDigestStopBeforeTheTV) {
+  struct Case {
+    const char* why;
+    bool catalogs_served;
+    bool catalogs_disagree;
+    std::vector<std::string> extra;
+    std::string out;
+  };
+  const std::string unavailable = std::string(kCatalogUnavailable) + "\n";
+  const std::string inconsistent = std::string(kCatalogInconsistent) + "\n";
+  const std::string no_match = std::string(kNoMatchingDownload) + "\n";
+  const std::vector<Case> cases = {
+      {"no catalog can be read", false, false, {}, unavailable},
+      {"no catalog can be read, record picked by the command",
+       false,
+       false,
+       {"--allow-edition-change"},
+       unavailable},
+      {"the catalogs disagree", true, true, {}, inconsistent},
+      {"no copy has the digest", true, false, {}, no_match},
+      {"no copy has the digest, record picked by the command",
+       true,
+       false,
+       {"--allow-edition-change"},
+       no_match},
+  };
+  const Bytes lite = StandIn("ZentuTV-4.2.1-lite.apk");
+  const Bytes other = StandIn("ZentuTV-4.2-lite.apk");
+  for (const Case& c : cases) {
+    IN_PRIVATE_NET([&] {
+      ReleaseSite site;
+      if (c.catalogs_served) {
+        // Both copies are real APKs, only not the published ones.
+        PublishLite(site, *InstallAPKSHA256(lite), other, other,
+                    c.catalogs_disagree ? std::string(64, 'f') : "");
+      }
+      ASSERT_TRUE(site.Start()) << c.why;
+      LanTV tv;
+      ASSERT_TRUE(StartTV(&tv, "api34", json::object())) << tv.error;
+      const ProcessResult result = InstallEdition("lite", site, c.extra);
+      EXPECT_EQ(result.exit_status, 1) << c.why << result.err;
+      EXPECT_EQ(result.out, c.out) << c.why << result.err;
+      EXPECT_NE(result.err.find("正在读取官网和 GitHub 的正式版本…"), std::string::npos) << c.why;
+      EXPECT_EQ(result.err.find("正在连接电视"), std::string::npos) << c.why << result.err;
+      EXPECT_TRUE(tv.simulator.wire_log().Snapshot().empty()) << c.why << ": the TV saw nothing";
+      EXPECT_EQ(CodeOnTV(tv, kLitePackage), 0) << c.why;
     });
   }
 }
