@@ -22,10 +22,22 @@ QLabel* AnnouncerOf(QWidget* window) {
   return label;
 }
 
+AnnouncementObserver& Observer() {
+  static AnnouncementObserver observer;
+  return observer;
+}
+
 }  // namespace
+
+AnnouncementObserver SetAnnouncementObserver(AnnouncementObserver observer) {
+  AnnouncementObserver previous = std::move(Observer());
+  Observer() = std::move(observer);
+  return previous;
+}
 
 void Announce(QWidget* source, const QString& text) {
   if (source == nullptr) return;
+  if (Observer()) Observer()(text);
   QLabel* label = AnnouncerOf(source->window());
   label->setText(text);
   label->setAccessibleName(text);

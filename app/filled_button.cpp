@@ -21,7 +21,8 @@ FilledButton::FilledButton(const QString& title, const QString& symbol,
   row->setContentsMargins(look.inset_horizontal, look.inset_vertical, look.inset_horizontal,
                           look.inset_vertical);
   row->setSpacing(look.gap);
-  row->addStrut(look.minimum_height);
+  // A strut counts inside the margins.
+  row->addStrut(look.minimum_height - 2 * look.inset_vertical);
   row->addStretch(1);
   if (!symbol.isEmpty()) {
     auto* icon = new QLabel(this);

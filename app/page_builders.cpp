@@ -118,6 +118,14 @@ QBoxLayout* ZentuScrollWithInsets(QWidget* screen, QWidget* bottom_edge, int top
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->viewport()->setAutoFillBackground(false);
+  // A thin handle over the dark background, as a phone shows while scrolling.
+  scroll->verticalScrollBar()->setStyleSheet(
+      QStringLiteral("QScrollBar:vertical { background: transparent; width: 4px; margin: 2px; }"
+                     " QScrollBar::handle:vertical { background: %1; border-radius: 2px;"
+                     " min-height: 30px; }"
+                     " QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+                     " QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+          .arg(ColorName(palette::kSecondaryText)));
   auto* content = new QWidget();
   QBoxLayout* outer = Bare(new QVBoxLayout(content), 0);
   outer->setContentsMargins(leading, top, trailing, bottom);
@@ -196,7 +204,7 @@ QAbstractButton* PageRow(const QString& title, const QString& subtitle, const QS
   row->setAccessibleName(PageRowAccessibleName(title, subtitle));
   QBoxLayout* stack = Bare(new QHBoxLayout(row), 12);
   stack->setContentsMargins(15, 10, 15, 10);
-  stack->addStrut(subtitle.isEmpty() ? 51 : 76);
+  stack->addStrut((subtitle.isEmpty() ? 51 : 76) - 2 * 10);  // a strut counts inside margins
   QLabel* icon = PageIcon(symbol, title_rgb, 32, 24);
   auto* texts = new QWidget();
   QBoxLayout* column = Bare(new QVBoxLayout(texts), 3);

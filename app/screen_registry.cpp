@@ -36,9 +36,4 @@ const ScreenEntry* FindScreen(const QString& name) {
   return nullptr;
 }
 
-void PushAboveBlankRoot(NavigationStack& stack, QWidget* screen) {
-  stack.Push(new ZentuScreen(), false);
-  stack.Push(screen, false);
-}
-
 }  // namespace zentutv

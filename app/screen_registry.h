@@ -4,6 +4,8 @@
 #include <functional>
 #include <span>
 
+#include "app/zentu_screen.h"  // PushAboveBlankRoot, for factories of pushed screens
+
 class QWidget;
 
 namespace zentutv {
@@ -28,8 +30,5 @@ struct ScreenEntry {
 // Every screen the assistant can show on its own, in the order --help lists them.
 std::span<const ScreenEntry> ScreenRegistry();
 const ScreenEntry* FindScreen(const QString& name);
-
-// Puts `screen` above a blank root, bar shown; for factories of pushed screens.
-void PushAboveBlankRoot(NavigationStack& stack, QWidget* screen);
 
 }  // namespace zentutv

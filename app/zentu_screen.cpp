@@ -24,4 +24,9 @@ ZentuScreen::ZentuScreen(QWidget* parent) : QWidget(parent) {
   NavigationStack::SetBarHiddenAtRoot(this, true);
 }
 
+void PushAboveBlankRoot(NavigationStack& stack, QWidget* screen) {
+  stack.Push(new ZentuScreen(), false);
+  stack.Push(screen, false);
+}
+
 }  // namespace zentutv
