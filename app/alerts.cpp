@@ -90,9 +90,15 @@ void AlertView::Build() {
     column->addWidget(button);
   }
   if (kind_ == Kind::kAlert) {
+    // Centred by stretches, not by alignment: an aligned item loses its height-for-width,
+    // and the wrapped message would be cut.
     card->setFixedWidth(kCardWidth);
+    auto* row = new QHBoxLayout();
+    row->addStretch(1);
+    row->addWidget(card);
+    row->addStretch(1);
     outer->addStretch(1);
-    outer->addWidget(card, 0, Qt::AlignHCenter);
+    outer->addLayout(row);
     outer->addStretch(1);
   } else {
     outer->setContentsMargins(kSheetMargin, kSheetMargin, kSheetMargin, kSheetMargin);

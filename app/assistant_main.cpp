@@ -148,8 +148,8 @@ void WhenSettled(QWidget* top, QObject* context, std::function<void()> done) {
   }
 }
 
-// With ZENTUTV_REPORT_FIRST_FRAME set, prints the wall-clock time of the first painted frame
-// on stderr, for the start-up benchmark.
+// With ZENTUTV_REPORT_FIRST_FRAME set, prints the wall-clock time once the first frame has been
+// painted (the first paint event of any widget, reported after it), for the start-up benchmark.
 class FirstFrameReporter final : public QObject {
  public:
   using QObject::QObject;
@@ -216,7 +216,7 @@ int main(int argc, char** argv) {
   stack.setWindowTitle(QStringLiteral("ZentuTV 手机助手"));
   stack.resize(options->size);
   FirstFrameReporter reporter;
-  if (qEnvironmentVariableIsSet("ZENTUTV_REPORT_FIRST_FRAME")) stack.installEventFilter(&reporter);
+  if (qEnvironmentVariableIsSet("ZENTUTV_REPORT_FIRST_FRAME")) app.installEventFilter(&reporter);
   FindScreen(options->screen)->make(stack, options->screen_options);
   stack.show();
 

@@ -334,8 +334,14 @@ TEST(InstallNoticeTest, ThreeParagraphsAndTheGuideAction) {
     return true;
   });
   QWidget window;
+  window.resize(390, 844);
   window.show();
   AlertView* notice = PresentInstallNotice(&window);
+  QApplication::processEvents();
+  for (const QLabel* label : notice->findChildren<QLabel*>()) {
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+        << "every wrapped line shows: " << label->text().left(12).toStdString();
+  }
   EXPECT_EQ(notice->Title(), QStringLiteral("关于手机助手，先说清楚"));
   EXPECT_EQ(notice->Message().split(QStringLiteral("\n\n")).size(), 3);
   EXPECT_EQ(notice->ActionTitles(),
