@@ -6,8 +6,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QRawFont>
@@ -24,6 +26,7 @@
 #include "app/install_notice.h"
 #include "app/navigation_stack.h"
 #include "app/page_builders.h"
+#include "app/paste_button.h"
 #include "app/share.h"
 #include "app/symbols.h"
 #include "app/text_style.h"
@@ -367,6 +370,27 @@ TEST(AnnounceTest, TellsTheObserverAndKeepsTheTextOnTheWindow) {
   const auto* carrier = window.findChild<QLabel*>(QStringLiteral("zentuAnnouncer"));
   ASSERT_NE(carrier, nullptr);
   EXPECT_EQ(carrier->accessibleName(), QStringLiteral("这个链接无法打开电视设置。"));
+}
+
+TEST(PasteButtonTest, InsertsClipboardTextAsAnEdit) {
+  QLineEdit field;
+  field.setText(QStringLiteral("http://"));
+  int edits = 0;
+  QObject::connect(&field, &QLineEdit::textEdited, [&] { ++edits; });
+  QAbstractButton* paste =
+      PasteButton(&field, {palette::kManageSecondaryFill, palette::kManageSecondaryTitle, 46,
+                           QStringLiteral("粘贴设置链接")});
+  auto window = Host(paste, 100);
+  EXPECT_EQ(paste->size(), QSize(46, 46));
+  EXPECT_EQ(paste->accessibleName(), QStringLiteral("粘贴设置链接"));
+  QGuiApplication::clipboard()->setText(
+      QStringLiteral("电视上显示 http://192.168.77.2:8080/k/ 请打开"));
+  paste->click();
+  EXPECT_EQ(field.text(), QStringLiteral("http://电视上显示 http://192.168.77.2:8080/k/ 请打开"));
+  EXPECT_EQ(edits, 1) << "a paste counts as the user's edit";
+  QGuiApplication::clipboard()->clear();
+  paste->click();
+  EXPECT_EQ(edits, 1) << "an empty clipboard changes nothing";
 }
 
 TEST(ShareTest, CopiesToTheChosenPlaceOrDoesNothing) {
