@@ -15,6 +15,10 @@ packages=(
   avahi-daemon libavahi-client-dev avahi-utils
   # benchmarks: peak memory of a run, a throwaway certificate for the release-site stand-in
   time openssl
+  # the GUI: Qt 6 widgets, web view, camera; QR decoding and test codes; fonts; GStreamer media
+  qt6-base-dev qt6-webengine-dev qt6-multimedia-dev libzxing-dev qrencode
+  fonts-noto-cjk fonts-material-design-icons-iconfont
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
 )
 
 say() { echo "install-deps: $*"; }

@@ -53,8 +53,9 @@ stage install scripts/install-deps.sh
 stage build scripts/build.sh build -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 stage test ctest --test-dir build --output-on-failure -j"$jobs"
 
-# The sanitizer tree leaves out the benchmarks and whatever only no-sanitizer tests use.
-stage build-asan scripts/build.sh build-asan -DZENTUTV_SANITIZE=ON -DZENTUTV_BENCH=OFF \
+# The sanitizer tree leaves out the benchmarks, the GUI (its tests run in the normal tree) and
+# whatever only no-sanitizer tests use.
+stage build-asan scripts/build.sh build-asan -DZENTUTV_SANITIZE=ON -DZENTUTV_BENCH=OFF -DZENTUTV_GUI=OFF \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 stage test-asan ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE no-sanitizer
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+class QAbstractButton;
+class QLineEdit;
+
+namespace zentutv {
+
+// How a paste button looks; the Manage tab's form sets its own values.
+struct PasteButtonLook {
+  uint32_t fill = 0;
+  uint32_t icon = 0;
+  int size = 46;
+  QString accessible_name;
+};
+
+// An icon-only button that inserts the clipboard's text into `field` at the cursor, as the
+// phone's paste control does; with no text on the clipboard it does nothing. Main thread only.
+QAbstractButton* PasteButton(QLineEdit* field, const PasteButtonLook& look);
+
+}  // namespace zentutv

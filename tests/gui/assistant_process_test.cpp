@@ -1,0 +1,134 @@
+// zentutv-assistant as a user starts it: the loaded libraries, the texts it prints, the
+// screenshot it writes, its usage errors.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+};
+
+// Runs the assistant offscreen with `arguments`; stdout captured, stderr discarded.
+Outcome RunAssistant(const std::string& arguments) {
+  const std::string command = "QT_QPA_PLATFORM=offscreen " + std::string(ZENTUTV_ASSISTANT) + " " +
+                              arguments + " 2>/dev/null";
+  Outcome outcome;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return outcome;
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.out.append(buffer, n);
+  const int status = pclose(pipe);
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return outcome;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+TEST(AssistantProcessTest, RunningHelpScreenMapsNoOpenSSL) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    execl(ZENTUTV_ASSISTANT, ZENTUTV_ASSISTANT, "--screen", "help", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const std::string maps_path = "/proc/" + std::to_string(child) + "/maps";
+  // Wait until the GUI libraries are in and the window has been up for a moment.
+  std::string maps;
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < limit &&
+         ReadFile(maps_path).find("libqoffscreen.so") == std::string::npos) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  maps = ReadFile(maps_path);
+  kill(child, SIGTERM);
+  waitpid(child, nullptr, 0);
+  // Only the verdicts: a whole maps file would drown the report.
+  ASSERT_NE(maps.find("libQt6Widgets"), std::string::npos) << "the assistant was not running";
+  EXPECT_EQ(maps.find("libssl.so.3"), std::string::npos) << "OpenSSL's libssl is mapped";
+  EXPECT_EQ(maps.find("libcrypto.so.3"), std::string::npos) << "OpenSSL's libcrypto is mapped";
+}
+
+TEST(AssistantProcessTest, PrintTextsShowsTheNoticeAfterTheScreen) {
+  const Outcome notice = RunAssistant("--screen notice --print-texts");
+  ASSERT_EQ(notice.status, 0);
+  const std::vector<std::string> lines = Lines(notice.out);
+  ASSERT_GE(lines.size(), 3u) << notice.out;
+  EXPECT_EQ(lines.front(), "关于手机助手，先说清楚");
+  EXPECT_EQ(lines[lines.size() - 2], "官网安装指南");
+  EXPECT_EQ(lines.back(), "知道了");
+
+  const Outcome donate = RunAssistant("--screen donate --print-texts");
+  ASSERT_EQ(donate.status, 0);
+  EXPECT_THAT(Lines(donate.out),
+              testing::ElementsAre("打赏", "支持 ZentuTV", "可以通过微信或支付宝自愿打赏。", "微信",
+                                   "支付宝", "保存或分享收款码"))
+      << "the bar's title first, a pushed screen above a blank root";
+}
+
+TEST(AssistantProcessTest, ScreenshotHasTheWindowSize) {
+  const std::filesystem::path dir = testing::TempDir();
+  struct Case {
+    std::string size_option;
+    uint32_t width, height;
+  };
+  for (const Case& c : {Case{"", 390, 844}, Case{"--size 500x700", 500, 700}}) {
+    const std::string file = (dir / "help-shot.png").string();
+    std::filesystem::remove(file);
+    ASSERT_EQ(RunAssistant("--screen help --screenshot " + file + " " + c.size_option).status, 0);
+    const std::string png = ReadFile(file);
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    const auto be32 = [&](size_t at) {
+      return (uint32_t(uint8_t(png[at])) << 24) | (uint32_t(uint8_t(png[at + 1])) << 16) |
+             (uint32_t(uint8_t(png[at + 2])) << 8) | uint32_t(uint8_t(png[at + 3]));
+    };
+    EXPECT_EQ(be32(16), c.width) << c.size_option;
+    EXPECT_EQ(be32(20), c.height) << c.size_option;
+  }
+}
+
+TEST(AssistantProcessTest, UsageErrorsExitTwoAndHelpExitsZero) {
+  const std::pair<const char*, int> cases[] = {
+      {"--screen nowhere --print-texts", 2},
+      {"--print-texts", 2},
+      {"--screen help --size 390 --print-texts", 2},
+      {"--screen help --text-size huge --print-texts", 2},
+      {"--help", 0},
+  };
+  for (const auto& [arguments, status] : cases) {
+    EXPECT_EQ(RunAssistant(arguments).status, status) << arguments;
+  }
+  EXPECT_THAT(RunAssistant("--help").out, testing::HasSubstr("--screen"));
+}
+
+}  // namespace
