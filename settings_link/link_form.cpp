@@ -1,10 +1,10 @@
 #include "settings_link/link_form.h"
 
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QToolButton>
 
 #include "settings_link/manage_rules.h"
@@ -86,7 +86,7 @@ void LinkForm::submit() {
   }
   _errorLabel->setText(QString::fromStdString(submission.error));
   _errorLabel->show();
-  manage::AnnounceText(_errorLabel->text());
+  manage::AnnounceText(this, _errorLabel->text());
 }
 
 }  // namespace zentutv

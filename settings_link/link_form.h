@@ -7,7 +7,7 @@
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
+class QAbstractButton;
 class QToolButton;
 
 namespace zentutv {
@@ -27,13 +27,13 @@ class LinkForm : public manage::ManageScreen {
   QLineEdit* field() const { return _field; }
   QLabel* errorLabel() const { return _errorLabel; }
   QToolButton* pasteButton() const { return _paste; }
-  QPushButton* submitButton() const { return _submit; }
+  QAbstractButton* submitButton() const { return _submit; }
 
  private:
   QLineEdit* _field = nullptr;
   QLabel* _errorLabel = nullptr;
   QToolButton* _paste = nullptr;
-  QPushButton* _submit = nullptr;
+  QAbstractButton* _submit = nullptr;
 };
 
 }  // namespace zentutv

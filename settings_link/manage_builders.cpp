@@ -5,9 +5,9 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 #include <QScrollArea>
 
+#include "app/filled_button.h"
 #include "settings_link/manage_rules.h"
 
 namespace zentutv::manage {
@@ -21,14 +21,14 @@ QString Hex(uint32_t rgb) {
   return Colour(rgb).name(QColor::HexRgb);
 }
 
-constexpr uint32_t kCardFill = 0x171F2E;
-constexpr uint32_t kCardBorder = 0x273349;
-constexpr uint32_t kPrimaryFill = 0x9DC5FF;
-constexpr uint32_t kPrimaryTitle = 0x091729;
-constexpr uint32_t kHeroBorder = 0x354665;
-constexpr uint32_t kHeroGlyph = 0xC5DEFF;
-constexpr uint32_t kHeroTile = 0x3A537C;
-constexpr uint32_t kHeroCaptionColour = 0xDFEBFF;
+constexpr uint32_t kCardFill = palette::kPanelFill;
+constexpr uint32_t kCardBorder = palette::kManageCardBorder;
+constexpr uint32_t kPrimaryFill = palette::kManagePrimaryFill;
+constexpr uint32_t kPrimaryTitle = palette::kManagePrimaryTitle;
+constexpr uint32_t kHeroBorder = palette::kManageHeroBorder;
+constexpr uint32_t kHeroGlyph = palette::kManageHeroGlyph;
+constexpr uint32_t kHeroTile = palette::kManageHeroGlyphTile;
+constexpr uint32_t kHeroCaptionColour = palette::kManageHeroLabel;
 
 }  // namespace
 
@@ -52,7 +52,7 @@ QLabel* Label(std::string_view text, Style style, uint32_t colour, double points
               QFont::Weight weight) {
   auto* label = new QLabel(Text(text));
   label->setWordWrap(true);
-  label->setFont(Font(style, points, weight));
+  FollowTextSize(label, style, points, weight);
   label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Hex(colour)));
   label->setTextInteractionFlags(Qt::NoTextInteraction);
   return label;
@@ -93,27 +93,24 @@ QWidget* Card(const std::vector<QWidget*>& views, int spacing) {
   return card;
 }
 
-QPushButton* Button(std::string_view title, std::optional<std::string_view> symbol, bool primary,
-                    std::function<void()> action) {
-  auto* button = new QPushButton(Text(title));
+QAbstractButton* Button(std::string_view title, std::optional<std::string_view> symbol,
+                        bool primary, std::function<void()> action) {
+  FilledButtonLook look;
+  look.fill = primary ? kPrimaryFill : color::kSecondaryFill;
+  look.title = primary ? kPrimaryTitle : color::kSecondaryTitle;
+  look.corner_radius = LargeCornerRadius();
+  look.gap = 9;
+  look.symbol_points = 15;  // the Subheadline size
+  look.inset_vertical = 12;
+  look.inset_horizontal = 13;
+  look.minimum_height = 48;
+  auto* button = new FilledButton(Text(title), symbol ? Text(*symbol) : QString(), look);
   button->setProperty("primary", primary);
-  button->setMinimumHeight(48);
-  button->setFont(Font(Style::kHeadline, 17, QFont::DemiBold));
-  if (symbol)
-    button->setIcon(SymbolIcon(*symbol, primary ? kPrimaryTitle : color::kSecondaryTitle, 17));
-  button->setStyleSheet(
-      QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %3px;"
-                     " padding: 12px 13px; }")
-          .arg(Hex(primary ? kPrimaryFill : color::kSecondaryFill),
-               Hex(primary ? kPrimaryTitle : color::kSecondaryTitle))
-          .arg(LargeCornerRadius()));
-  QObject::connect(button, &QPushButton::clicked, button, [action = std::move(action)] {
-    if (action) action();
-  });
+  if (action) QObject::connect(button, &QAbstractButton::clicked, button, std::move(action));
   return button;
 }
 
-bool IsPrimary(const QPushButton* button) {
+bool IsPrimary(const QAbstractButton* button) {
   return button->property("primary").toBool();
 }
 
@@ -165,9 +162,9 @@ void ManageHero::paintEvent(QPaintEvent* /*event*/) {
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   QLinearGradient gradient(QPointF(0, 0), QPointF(width(), 0.9 * height()));
-  gradient.setColorAt(0, Colour(0x253E61));
-  gradient.setColorAt(0.6, Colour(0x171E33));
-  gradient.setColorAt(1, Colour(0x25203E));
+  gradient.setColorAt(0, Colour(palette::kManageHeroTop));
+  gradient.setColorAt(0.6, Colour(palette::kManageHeroMiddle));
+  gradient.setColorAt(1, Colour(palette::kManageHeroBottom));
   QPainterPath shape;
   shape.addRoundedRect(box, 26, 26);
   painter.fillPath(shape, gradient);

@@ -6,10 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "app/ui_color.h"
 #include "settings_link/manage_style.h"
 
 class QLabel;
-class QPushButton;
+class QAbstractButton;
 class QScrollArea;
 
 namespace zentutv::manage {
@@ -21,16 +22,17 @@ namespace zentutv::manage {
 enum class Axis { kHorizontal = 0, kVertical = 1 };
 
 // The tab's colours, named by role.
+// Those the kit's palette lacks are the scanner's and the saved-TV card's own.
 namespace color {
-inline constexpr uint32_t kBackground = 0x0B111B;
-inline constexpr uint32_t kHeading = 0xF4F7FF;
-inline constexpr uint32_t kBody = 0xAEBCD4;
-inline constexpr uint32_t kError = 0xFFBFAB;
-inline constexpr uint32_t kPlaceholderText = 0x92A7C6;
-inline constexpr uint32_t kCursor = 0xA6CAFF;
-inline constexpr uint32_t kGuideMark = 0xA6CAFF;
-inline constexpr uint32_t kSecondaryFill = 0x233550;
-inline constexpr uint32_t kSecondaryTitle = 0xD4E6FF;
+inline constexpr uint32_t kBackground = palette::kScreenBackground;
+inline constexpr uint32_t kHeading = palette::kPrimaryText;
+inline constexpr uint32_t kBody = palette::kManageBodyText;
+inline constexpr uint32_t kError = palette::kManageError;
+inline constexpr uint32_t kPlaceholderText = palette::kManagePlaceholder;
+inline constexpr uint32_t kCursor = palette::kAccent;
+inline constexpr uint32_t kGuideMark = palette::kAccent;
+inline constexpr uint32_t kSecondaryFill = palette::kManageSecondaryFill;
+inline constexpr uint32_t kSecondaryTitle = palette::kManageSecondaryTitle;
 inline constexpr uint32_t kViewfinder = 0x040910;
 inline constexpr uint32_t kUnavailable = 0xB7CCED;
 inline constexpr uint32_t kSavedGlyph = 0xB3D3FF;
@@ -45,15 +47,15 @@ void Pin(QWidget* view, QWidget* container, int inset);
 QLabel* Heading(std::string_view text, double points);
 QWidget* Glyph(std::string_view symbol, uint32_t symbol_colour, uint32_t tile_colour, int size);
 QWidget* Card(const std::vector<QWidget*>& views, int spacing);
-QPushButton* Button(std::string_view title, std::optional<std::string_view> symbol, bool primary,
-                    std::function<void()> action);
+QAbstractButton* Button(std::string_view title, std::optional<std::string_view> symbol,
+                        bool primary, std::function<void()> action);
 // A vertical scroll area filling `screen`, holding `content` 14 from the top, 28 from the
 // bottom and 20 from each side. Above the keyboard: on Linux the keyboard is not on screen,
 // so both forms end at the screen's bottom.
 QScrollArea* InstallContent(QWidget* screen, QWidget* content, bool above_keyboard);
 
 // Whether a button built here is the primary one (tests read it without pixels).
-bool IsPrimary(const QPushButton* button);
+bool IsPrimary(const QAbstractButton* button);
 
 // The base of the tab's screens: the tab's background; the bar shows (the navigation stack
 // reads `ShowsBar`).

@@ -1,64 +1,41 @@
 #include "settings_link/manage_style.h"
 
-#include <QAccessible>
-#include <QApplication>
-#include <QWidget>
-#include <utility>
+#include "app/announce.h"
+#include "app/page_builders.h"
+#include "app/symbols.h"
+#include "app/ui_color.h"
 
 namespace zentutv::manage {
 
 QColor Colour(uint32_t rgb) {
-  return QColor::fromRgb(rgb & 0xFFFFFF);
+  return ZentuColor(rgb);
 }
 
-QFont Font(Style /*style*/, double points, QFont::Weight weight) {
-  QFont font(QStringLiteral("Noto Sans CJK SC"));
-  font.setPixelSize(static_cast<int>(points + 0.5));
-  font.setWeight(weight);
-  return font;
+QFont Font(Style style, double points, QFont::Weight weight) {
+  return ScaledFont(style, points, weight);
 }
 
-QIcon SymbolIcon(std::string_view /*symbol*/, uint32_t /*rgb*/, int /*points*/) {
-  return {};
+QIcon SymbolIcon(std::string_view symbol, uint32_t rgb, double points) {
+  return zentutv::SymbolIcon(symbol, ZentuColor(rgb), points);
 }
 
-QString SymbolText(std::string_view /*symbol*/) {
-  return {};
+QString SymbolText(std::string_view symbol) {
+  const std::optional<char32_t> codepoint = SymbolCodepoint(symbol);
+  if (!codepoint) return {};
+  const char32_t text[] = {*codepoint};
+  return QString::fromUcs4(text, 1);
 }
 
 QFont SymbolFont(double points) {
-  QFont font(QStringLiteral("Material Icons"));
-  font.setPixelSize(static_cast<int>(points + 0.5));
-  return font;
+  return zentutv::SymbolFont(points);
 }
 
 int LargeCornerRadius() {
-  return 12;
+  return kLargeCornerRadius;
 }
 
-namespace {
-
-void RaiseAlert(const QString& text) {
-  QWidget* focus = QApplication::focusWidget();
-  QObject* source = focus != nullptr ? static_cast<QObject*>(focus) : qApp;
-  source->setProperty("announcement", text);
-  QAccessibleEvent event(source, QAccessible::Alert);
-  QAccessible::updateAccessibility(&event);
-}
-
-Announcer& CurrentAnnouncer() {
-  static Announcer announcer = RaiseAlert;
-  return announcer;
-}
-
-}  // namespace
-
-void AnnounceText(const QString& text) {
-  if (CurrentAnnouncer()) CurrentAnnouncer()(text);
-}
-
-Announcer SetAnnouncer(Announcer announcer) {
-  return std::exchange(CurrentAnnouncer(), std::move(announcer));
+void AnnounceText(QWidget* source, const QString& text) {
+  Announce(source, text);
 }
 
 }  // namespace zentutv::manage

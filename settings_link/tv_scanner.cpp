@@ -1,10 +1,10 @@
 #include "settings_link/tv_scanner.h"
 
+#include <QAbstractButton>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPainterPath>
 #include <QPointer>
-#include <QPushButton>
 #include <QRegion>
 
 #include "settings_link/camera_preview.h"

@@ -10,7 +10,7 @@
 #include "settings_link/manage_builders.h"
 
 class QLabel;
-class QPushButton;
+class QAbstractButton;
 
 namespace zentutv {
 
@@ -43,7 +43,7 @@ class TVScanner : public manage::ManageScreen {
   bool capturing() const { return _capture != nullptr; }
   QLabel* hint() const { return _hint; }
   QWidget* camera() const { return _camera; }
-  QPushButton* pasteButton() const { return _pasteButton; }
+  QAbstractButton* pasteButton() const { return _pasteButton; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -63,7 +63,7 @@ class TVScanner : public manage::ManageScreen {
   CameraPreview* _preview = nullptr;
   QWidget* _camera = nullptr;
   QLabel* _hint = nullptr;
-  QPushButton* _pasteButton = nullptr;
+  QAbstractButton* _pasteButton = nullptr;
 };
 
 }  // namespace zentutv

@@ -5,40 +5,38 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "tests/support/qt_test_app.h"
-
 namespace zentutv {
 namespace {
 
 constexpr char kError[] = "这个链接无法打开电视设置。请复制 ZentuTV 电视页面显示的完整链接。";
 
-class LinkFormTest : public ::testing::Test, protected UsesTestApplication {
+class LinkFormTest : public ::testing::Test {
  protected:
   LinkFormTest() {
-    previous_ = manage::SetAnnouncer(
-        [this](const QString& text) { announced_.push_back(text.toStdString()); });
     form_.onSubmit = [this](std::string endpoint) { submitted_.push_back(endpoint); };
     form_.resize(390, 844);
     form_.show();
   }
-  ~LinkFormTest() override { manage::SetAnnouncer(previous_); }
 
+  // What the window last announced: the kit leaves it in the window's announcer label.
+  std::string Announced() const {
+    auto* label = form_.window()->findChild<QLabel*>(QStringLiteral("zentuAnnouncer"));
+    return label != nullptr ? label->accessibleName().toStdString() : "";
+  }
   std::string ErrorShown() const {
     return form_.errorLabel()->isVisible() ? form_.errorLabel()->text().toStdString() : "";
   }
 
-  manage::Announcer previous_;
-  std::vector<std::string> announced_;
   std::vector<std::string> submitted_;
   LinkForm form_;
 };
@@ -52,13 +50,13 @@ TEST_F(LinkFormTest, APastedSentenceHandsOverTheNormalizedLink) {
   QTest::mouseClick(form_.submitButton(), Qt::LeftButton);
   EXPECT_EQ(submitted_, std::vector<std::string>{"http://10.0.0.7:8795/0123456789abcdef/"});
   EXPECT_EQ(ErrorShown(), "");
-  EXPECT_TRUE(announced_.empty());
+  EXPECT_EQ(Announced(), "");
 }
 
 TEST_F(LinkFormTest, AnEmptyFieldShowsAndAnnouncesTheErrorAndTypingHidesIt) {
   QTest::mouseClick(form_.submitButton(), Qt::LeftButton);
   EXPECT_EQ(ErrorShown(), kError);
-  EXPECT_EQ(announced_, std::vector<std::string>{kError});
+  EXPECT_EQ(Announced(), kError);
   EXPECT_TRUE(submitted_.empty());
 
   QTest::keyClicks(form_.field(), "h");

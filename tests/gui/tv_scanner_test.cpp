@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QLabel>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <filesystem>
@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/main_queue.h"
 #include "settings_link/qr_guide_view.h"
 #include "tests/support/qr_images.h"
-#include "tests/support/qt_test_app.h"
 #include "tests/support/temp_dir.h"
 
 namespace zentutv {
@@ -81,7 +81,7 @@ class ScriptedAccess final : public CameraAccess {
   std::function<void(bool)> pending_;
 };
 
-class ScannerTest : public ::testing::Test, protected UsesTestApplication {
+class ScannerTest : public ::testing::Test {
  protected:
   // The scanner above a blank root in a stack, shown; `access` decides the permission.
   void Open(CameraAuthorization status = CameraAuthorization::kAuthorized) {
@@ -186,7 +186,6 @@ TEST_F(ScannerTest, CameraProblemsShowTheirTextAndThePlaceholder) {
 
 TEST_F(ScannerTest, TheSystemCameraOfAMachineWithoutOneShowsNoCamera) {
   if (std::filesystem::exists("/dev/video0")) GTEST_SKIP() << "this machine has a camera";
-  TestApplication();
   auto* scanner = new TVScanner();  // the real feed and the real permission
   stack_.addWidget(scanner);
   stack_.setCurrentWidget(scanner);
@@ -268,7 +267,6 @@ TEST_F(ScannerTest, UsePasteCallsTheHandler) {
 }
 
 TEST(QRGuideViewPixels, ShadeCutOutAndCornerMarks) {
-  TestApplication();
   QRGuideView guide;
   guide.resize(300, 400);
   QImage image(300, 400, QImage::Format_RGB32);
