@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QStackedLayout;
+class QToolButton;
+
+namespace zentutv {
+
+// One entry of a bar's right-item menu.
+struct MenuItem {
+  QString title;
+  QString symbol;  // a symbol name, or empty
+  bool destructive = false;
+  std::function<void()> handler;
+};
+
+// The bar's right item: a symbol button that runs `action`, or opens `menu` when it has entries.
+struct RightItem {
+  QString symbol;
+  QString accessibleName;
+  std::function<void()> action;
+  std::vector<MenuItem> menu;
+};
+
+// A stack of screens under one navigation bar (title from the top screen's windowTitle, a bare
+// back arrow below the root, an optional right item). Pushes and pops slide when animated.
+// The stack owns its screens: a popped screen is deleted. Main thread only.
+class NavigationStack final : public QWidget {
+  Q_OBJECT
+ public:
+  explicit NavigationStack(QWidget* parent = nullptr);
+
+  // Takes ownership of `screen` and shows it on top.
+  void Push(QWidget* screen, bool animated);
+  // Removes the top screen unless it is the root; false when there was nothing to pop.
+  bool Pop(bool animated);
+  // Pops every screen above `screen`; false when `screen` is not in the stack.
+  bool PopTo(QWidget* screen, bool animated);
+  // Replaces every screen above `base` with `screen` in one transition.
+  void ReplaceAbove(QWidget* base, QWidget* screen, bool animated);
+
+  int Depth() const { return static_cast<int>(screens_.size()); }
+  QWidget* Top() const;
+  QWidget* At(int index) const;
+  // Whether the last push or pop was animated; for screens' own decisions and tests.
+  bool LastTransitionAnimated() const { return last_animated_; }
+
+  // The right item shown while `screen` is on top; an empty symbol removes it.
+  void SetRightItem(QWidget* screen, RightItem item);
+  // Screens built on the install-side base hide the bar at the root; others always show it.
+  static void SetBarHiddenAtRoot(QWidget* screen, bool hidden);
+
+  bool BarVisible() const;
+  QString BarTitle() const;
+  QToolButton* BackButton() const { return back_; }
+  QToolButton* RightButton() const { return right_; }
+
+  // The stack holding `widget`, or nullptr.
+  static NavigationStack* Of(const QWidget* widget);
+
+ signals:
+  void topChanged(QWidget* top);
+
+ private:
+  void Adopt(QWidget* screen);
+  void ShowTop(bool animated, bool forward);
+  void UpdateBar();
+
+  std::vector<QPointer<QWidget>> screens_;
+  QWidget* bar_ = nullptr;
+  QLabel* title_ = nullptr;
+  QToolButton* back_ = nullptr;
+  QToolButton* right_ = nullptr;
+  QStackedLayout* pages_ = nullptr;
+  bool last_animated_ = false;
+};
+
+}  // namespace zentutv

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QWidget>
+
+namespace zentutv {
+
+// Base of every install-side screen: the dark background, the dark palette forced, and no
+// navigation bar while the screen is the root of its stack. Main thread only.
+class ZentuScreen : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ZentuScreen(QWidget* parent = nullptr);
+};
+
+// Paints `widget` with the screen background and the dark palette; for screens on other bases.
+void ApplyScreenBackground(QWidget* widget, uint32_t rgb);
+
+}  // namespace zentutv
