@@ -7,9 +7,22 @@
 #include "app/navigation_stack.h"
 #include "app/notice_screen.h"
 #include "app/zentu_screen.h"
+#include "settings_link/settings_endpoint.h"
+#include "settings_link/tv_settings_screen.h"
 
 namespace zentutv {
 namespace {
+
+// The TV page for --endpoint LINK, or for the saved link.
+void MakeTVSettingsScreen(NavigationStack& stack, const ScreenOptions& options) {
+  const std::string link = !options.endpoint.isEmpty()
+                               ? options.endpoint.toStdString()
+                               : ZentuTVReadEndpoint().value_or(std::string());
+  auto* screen = new TVSettingsScreen(ZentuTVParseEndpoint(link).value_or(link),
+                                      SystemTVSettingsCore(), {}, {});
+  PushAboveBlankRoot(stack, screen);
+  stack.SetRightItem(screen, screen->connectionMenu());
+}
 
 // One line per screen: its name and how it enters the stack.
 const std::array kScreens = {
@@ -21,6 +34,7 @@ const std::array kScreens = {
                 }},
     ScreenEntry{"notice", [](NavigationStack& stack,
                              const ScreenOptions&) { stack.Push(new NoticeScreen(), false); }},
+    ScreenEntry{"settings", MakeTVSettingsScreen},
 };
 
 }  // namespace

@@ -1,12 +1,19 @@
 #include "settings_link/tv_settings_screen.h"
 
-#include <QAccessible>
-#include <QMessageBox>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWebEngineHttpRequest>
 #include <QWebEngineNewWindowRequest>
 
+#include "app/alerts.h"
+#include "app/announce.h"
+#include "app/browser.h"
+#include "app/page_builders.h"
+#include "app/ui_color.h"
+#include "app/zentu_screen.h"
+
+using zentutv::AlertAction;
+using zentutv::AlertActionStyle;
 using zentutv::ForgetStep;
 using zentutv::LoadVerdict;
 
@@ -24,22 +31,14 @@ QString FromStd(const std::string& text) {
   return QString::fromStdString(text);
 }
 
-// A non-blocking alert: tests and the user press its buttons while the loop runs.
-QMessageBox* Alert(QWidget* parent, const QString& title, const QString& message) {
-  auto* box = new QMessageBox(QMessageBox::NoIcon, title, message, QMessageBox::NoButton, parent);
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setWindowModality(Qt::WindowModal);
-  return box;
-}
-
-bool HasOpenAlert(const QWidget* screen) {
-  for (const QMessageBox* box : screen->findChildren<QMessageBox*>()) {
-    if (box->isVisible()) return true;
-  }
-  return false;
-}
-
 }  // namespace
+
+TVSettingsCore SystemTVSettingsCore() {
+  return TVSettingsCore{
+      [] { return zentutv::ZentuTVReadEndpointStatus(); },
+      [] { return zentutv::ZentuTVForgetEndpoint(); },
+      [](const std::string& url) { return zentutv::OpenInBrowser(QUrl(FromStd(url))); }};
+}
 
 TVSettingsScreen::TVSettingsScreen(std::string endpoint, TVSettingsCore core,
                                    std::function<void()> onReplace, std::function<void()> onForget,
@@ -50,10 +49,11 @@ TVSettingsScreen::TVSettingsScreen(std::string endpoint, TVSettingsCore core,
       _onReplace(std::move(onReplace)),
       _onForget(std::move(onForget)) {
   setWindowTitle(title());
+  zentutv::ApplyScreenBackground(this, zentutv::palette::kScreenBackground);
   // No storage name: off the record, nothing written to disk, gone with this screen.
   _profile = new QWebEngineProfile(this);
   _page = new SettingsWebPage(_endpoint, _profile, this);
-  _page->setBackgroundColor(QColor(0x0B, 0x11, 0x1B));
+  _page->setBackgroundColor(zentutv::ZentuColor(zentutv::palette::kScreenBackground));
   _web = new QWebEngineView(this);
   _web->setPage(_page);
   _progress = new QProgressBar(this);
@@ -67,8 +67,7 @@ TVSettingsScreen::TVSettingsScreen(std::string endpoint, TVSettingsCore core,
   layout->setSpacing(0);
   layout->addWidget(_progress);
   layout->addWidget(_web, 1);
-  layout->addWidget(_errorCard);
-  layout->addStretch(0);
+  layout->addWidget(_errorCard, 1);
 
   _timeout.setSingleShot(true);
   _timeout.setInterval(kLoadLimitMs);
@@ -100,44 +99,47 @@ QString TVSettingsScreen::title() const {
 }
 
 void TVSettingsScreen::buildCard() {
-  _errorCard = new QWidget(this);
-  auto* card = new QVBoxLayout(_errorCard);
-  card->setContentsMargins(20, 18, 20, 18);
-  card->setSpacing(12);
-  auto* heading = new QLabel(Text(zentutv::kSettingsCardHeading), _errorCard);
+  using namespace zentutv;
+  // The kit has no tile of the card's own warm tones; its caution pair is the nearest.
+  QLabel* glyph = PageIcon(QStringLiteral("wifi.exclamationmark"), palette::kCaution, 47, 24);
+  StylePageSurface(glyph, palette::kCautionFill, std::nullopt, 12);
+  glyph->setFixedSize(47, 47);
+  QLabel* heading = Heading(Text(kSettingsCardHeading), 22);
   heading->setObjectName("heading");
-  _errorDetail = new QLabel(
-      QStringLiteral("请确认电视上的 ZentuTV 已打开，且 iPhone 与电视连在同一网络。"), _errorCard);
-  _errorDetail->setWordWrap(true);
-  auto* again = new QPushButton(QStringLiteral("重新打开"), _errorCard);
-  auto* change = new QPushButton(QStringLiteral("更换设置链接"), _errorCard);
+  _errorDetail =
+      ZentuText(QStringLiteral("请确认电视上的 ZentuTV 已打开，且 iPhone 与电视连在同一网络。"),
+                palette::kManageBodyText, TextStyle::kSubheadline, 15, QFont::Normal);
+  QAbstractButton* again = Action(QStringLiteral("重新打开"), QStringLiteral("arrow.clockwise"),
+                                  true, [this] { reload(); });
+  QAbstractButton* change =
+      Action(QStringLiteral("更换设置链接"), QStringLiteral("link"), false, [this] { replace(); });
   again->setObjectName("reload");
   change->setObjectName("replace");
-  connect(again, &QPushButton::clicked, this, &TVSettingsScreen::reload);
-  connect(change, &QPushButton::clicked, this, &TVSettingsScreen::replace);
-  card->addWidget(heading);
-  card->addWidget(_errorDetail);
-  auto* buttons = new QVBoxLayout;
-  buttons->setSpacing(8);
-  buttons->addWidget(again);
-  buttons->addWidget(change);
-  card->addLayout(buttons);
+  QWidget* card = ZentuPanel({glyph, heading, _errorDetail, ZentuColumn({again, change}, 8)}, 12);
+  // The card sits 18 below the top edge and 20 from each side.
+  _errorCard = new QWidget(this);
+  auto* place = new QVBoxLayout(_errorCard);
+  place->setContentsMargins(20, 18, 20, 0);
+  place->addWidget(card);
+  place->addStretch(1);
   _errorCard->hide();
 }
 
 void TVSettingsScreen::configureConnectionMenu() {
-  _menu = new QMenu(QStringLiteral("电视连接"), this);
-  _menu->setTitle(QStringLiteral("电视连接"));
-  connect(_menu->addAction(QStringLiteral("刷新电视设置")), &QAction::triggered, this,
-          &TVSettingsScreen::reload);
-  connect(_menu->addAction(QStringLiteral("更换设置链接")), &QAction::triggered, this,
-          &TVSettingsScreen::replace);
-  connect(_menu->addAction(QStringLiteral("在浏览器中打开")), &QAction::triggered, this,
-          &TVSettingsScreen::openInBrowser);
+  using zentutv::MenuItem;
+  _menu.symbol = QStringLiteral("ellipsis.circle");
+  _menu.accessibleName = QStringLiteral("电视连接");
+  _menu.menu = {
+      MenuItem{QStringLiteral("刷新电视设置"), QStringLiteral("arrow.clockwise"), false,
+               [this] { reload(); }},
+      MenuItem{QStringLiteral("更换设置链接"), QStringLiteral("link"), false,
+               [this] { replace(); }},
+      MenuItem{QStringLiteral("在浏览器中打开"), QStringLiteral("safari"), false,
+               [this] { openInBrowser(); }},
+  };
   if (_core.read_endpoint && zentutv::ShowsRemoveEntry(_core.read_endpoint(), _endpoint)) {
-    QAction* remove = _menu->addAction(QStringLiteral("移除保存的链接"));
-    remove->setObjectName("remove");
-    connect(remove, &QAction::triggered, this, &TVSettingsScreen::confirmForget);
+    _menu.menu.push_back(MenuItem{QStringLiteral("移除保存的链接"), QStringLiteral("trash"), true,
+                                  [this] { confirmForget(); }});
   }
 }
 
@@ -161,23 +163,22 @@ void TVSettingsScreen::openInBrowser() {
   const std::string target = zentutv::SettingsBrowserTarget(
       _endpoint, _page->url().toString(QUrl::FullyEncoded).toStdString());
   if (_core.open_browser && _core.open_browser(target)) return;
-  if (!isVisible() || HasOpenAlert(this)) return;
-  QMessageBox* box = Alert(this, QStringLiteral("暂时无法打开浏览器"),
-                           QStringLiteral("可以在助手中继续打开电视设置。"));
-  box->addButton(QStringLiteral("知道了"), QMessageBox::AcceptRole);
-  box->open();
+  if (!window()->isVisible() || zentutv::PresentedAlert(this) != nullptr) return;
+  zentutv::PresentAlert(this,
+                        {QStringLiteral("暂时无法打开浏览器"),
+                         QStringLiteral("可以在助手中继续打开电视设置。"),
+                         {AlertAction{QStringLiteral("知道了"), AlertActionStyle::kDefault, {}}}});
 }
 
 void TVSettingsScreen::confirmForget() {
-  QMessageBox* box = Alert(this, QStringLiteral("移除保存的链接？"),
-                           QStringLiteral("这台 iPhone 会退出当前设置页，下次可以重新绑定电视。"));
-  box->addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
-  QPushButton* remove = box->addButton(QStringLiteral("移除"), QMessageBox::DestructiveRole);
   QPointer<TVSettingsScreen> self(this);
-  connect(box, &QMessageBox::buttonClicked, this, [self, remove](QAbstractButton* pressed) {
-    if (self && pressed == remove) self->forgetConfirmed();
-  });
-  box->open();
+  zentutv::PresentAlert(
+      this, {QStringLiteral("移除保存的链接？"),
+             QStringLiteral("这台 iPhone 会退出当前设置页，下次可以重新绑定电视。"),
+             {AlertAction{QStringLiteral("取消"), AlertActionStyle::kCancel, {}},
+              AlertAction{QStringLiteral("移除"), AlertActionStyle::kDestructive, [self] {
+                            if (self) self->forgetConfirmed();
+                          }}}});
 }
 
 void TVSettingsScreen::forgetConfirmed() {
@@ -199,8 +200,7 @@ void TVSettingsScreen::showError(const QString& text) {
   _web->hide();
   _errorDetail->setText(text);
   _errorCard->show();
-  QAccessibleEvent event(_errorCard, QAccessible::Alert);
-  QAccessible::updateAccessibility(&event);
+  zentutv::Announce(this, Text(zentutv::kSettingsCardHeading));
   emit settled();
 }
 

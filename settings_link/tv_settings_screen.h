@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QLabel>
-#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -10,7 +9,9 @@
 #include <QWidget>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "app/navigation_stack.h"
 #include "settings_link/endpoint_store.h"
 #include "settings_link/settings_web_page.h"
 
@@ -20,6 +21,9 @@ struct TVSettingsCore {
   std::function<zentutv::KeychainStatus()> forget_endpoint;  // delete the saved link
   std::function<bool(const std::string&)> open_browser;      // false: could not open
 };
+
+// The real core: the user's keychain and the system browser.
+TVSettingsCore SystemTVSettingsCore();
 
 // The TV's own settings page in a web view held to the TV's site, with a failure card and the
 // "电视连接" menu. A fresh off-the-record profile per screen: nothing of the page outlives it.
@@ -33,7 +37,8 @@ class TVSettingsScreen : public QWidget {
   ~TVSettingsScreen() override;
 
   QString title() const;
-  QMenu* connectionMenu() const { return _menu; }
+  // The "电视连接" menu, fixed when the screen is made (the remove entry read then).
+  const zentutv::RightItem& connectionMenu() const { return _menu; }
 
   void reload();
   void replace();
@@ -69,6 +74,6 @@ class TVSettingsScreen : public QWidget {
   QProgressBar* _progress = nullptr;
   QWidget* _errorCard = nullptr;
   QLabel* _errorDetail = nullptr;
-  QMenu* _menu = nullptr;
+  zentutv::RightItem _menu;
   QTimer _timeout;
 };

@@ -5,12 +5,10 @@
 
 #include <signal.h>
 
-#include <QAction>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMessageBox>
 #include <QProcess>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -19,6 +17,8 @@
 #include <fstream>
 #include <memory>
 
+#include "app/alerts.h"
+#include "app/plugin_folder.h"
 #include "platform/keychain.h"
 #include "settings_link/endpoint_store.h"
 
@@ -89,25 +89,19 @@ QString Url(TVSettingsScreen& screen) {
   return screen.web()->page()->url().toString(QUrl::FullyEncoded);
 }
 
-QAction* MenuEntry(TVSettingsScreen& screen, const QString& text) {
-  for (QAction* action : screen.connectionMenu()->actions()) {
-    if (action->text() == text) return action;
+// Runs the menu entry with this title as a tap would; false when the menu has none.
+bool RunMenuEntry(TVSettingsScreen& screen, const QString& title) {
+  for (const zentutv::MenuItem& item : screen.connectionMenu().menu) {
+    if (item.title == title) {
+      item.handler();
+      return true;
+    }
   }
-  return nullptr;
+  return false;
 }
 
-QMessageBox* OpenAlert(TVSettingsScreen& screen) {
-  for (QMessageBox* box : screen.findChildren<QMessageBox*>()) {
-    if (box->isVisible()) return box;
-  }
-  return nullptr;
-}
-
-void Press(QMessageBox* box, const QString& text) {
-  for (QAbstractButton* button : box->buttons()) {
-    if (button->text() == text) return button->click();
-  }
-  QFAIL(qPrintable("no button " + text));
+zentutv::AlertView* OpenAlert(TVSettingsScreen& screen) {
+  return zentutv::PresentedAlert(&screen);
 }
 
 // The saved link in a real file keychain of the test's own.
@@ -246,7 +240,7 @@ void TVSettingsScreenTest::errorStatusesChooseTheCard() {
   QCOMPARE(screen.errorDetail()->text(), text);
 
   // "重新打开" loads again: the card goes while loading, and comes back with the same answer.
-  QPushButton* again = screen.errorCard()->findChild<QPushButton*>("reload");
+  QAbstractButton* again = screen.errorCard()->findChild<QAbstractButton*>("reload");
   QVERIFY(again != nullptr);
   again->click();
   QVERIFY(screen.errorCard()->isHidden());
@@ -299,7 +293,7 @@ void TVSettingsScreenTest::aKilledRendererShowsThePausedText() {
   QVERIFY(WaitSettled(screen));
   QVERIFY(screen.errorCard()->isVisible());
   QCOMPARE(screen.errorDetail()->text(), QString("电视设置页面已暂停。请重新打开。"));
-  screen.errorCard()->findChild<QPushButton*>("reload")->click();
+  screen.errorCard()->findChild<QAbstractButton*>("reload")->click();
   QVERIFY(WaitSettled(screen));
   QVERIFY2(screen.errorCard()->isHidden(), qPrintable(screen.errorDetail()->text()));
 }
@@ -316,12 +310,23 @@ void TVSettingsScreenTest::theRemoveEntryIsOnlyForTheSavedLink() {
     zentutv::ZentuTVForgetEndpoint(*keys.keychain);
     if (c.saved) QVERIFY(zentutv::ZentuTVSaveEndpoint(*c.saved, *keys.keychain));
     TVSettingsScreen screen(kLink.toStdString(), keys.Core(), {}, {});
-    QStringList texts;
-    for (QAction* action : screen.connectionMenu()->actions()) texts << action->text();
+    QStringList texts, symbols;
+    int destructive = 0;
+    for (const zentutv::MenuItem& item : screen.connectionMenu().menu) {
+      texts << item.title;
+      symbols << item.symbol;
+      destructive += item.destructive;
+    }
     QStringList expected{"刷新电视设置", "更换设置链接", "在浏览器中打开"};
-    if (c.entry) expected << "移除保存的链接";
+    QStringList expected_symbols{"arrow.clockwise", "link", "safari"};
+    if (c.entry) {
+      expected << "移除保存的链接";
+      expected_symbols << "trash";
+    }
     QCOMPARE(texts, expected);
-    QCOMPARE(screen.connectionMenu()->title(), QString("电视连接"));
+    QCOMPARE(symbols, expected_symbols);
+    QCOMPARE(destructive, c.entry ? 1 : 0);
+    QCOMPARE(screen.connectionMenu().accessibleName, QString("电视连接"));
   }
 }
 
@@ -336,18 +341,20 @@ void TVSettingsScreenTest::removingFollowsTheKeychain() {
     screen.show();
     QVERIFY(WaitSettled(screen));
     // "取消" keeps everything.
-    MenuEntry(screen, "移除保存的链接")->trigger();
-    QMessageBox* ask = OpenAlert(screen);
+    QVERIFY(RunMenuEntry(screen, "移除保存的链接"));
+    zentutv::AlertView* ask = OpenAlert(screen);
     QVERIFY(ask != nullptr);
-    QCOMPARE(ask->windowTitle(), QString("移除保存的链接？"));
-    QCOMPARE(ask->text(), QString("这台 iPhone 会退出当前设置页，下次可以重新绑定电视。"));
-    Press(ask, "取消");
+    QCOMPARE(ask->Title(), QString("移除保存的链接？"));
+    QCOMPARE(ask->Message(), QString("这台 iPhone 会退出当前设置页，下次可以重新绑定电视。"));
+    QCOMPARE(ask->ActionTitles(), QStringList({"取消", "移除"}));
+    QVERIFY(ask->Press("取消"));
+    QTRY_VERIFY(OpenAlert(screen) == nullptr);
     QCOMPARE(forgotten, 0);
     QCOMPARE(zentutv::ZentuTVReadEndpoint(*keys.keychain), kLink.toStdString());
 
-    MenuEntry(screen, "移除保存的链接")->trigger();
-    Press(OpenAlert(screen), "移除");
-    QCOMPARE(forgotten, 1);
+    QVERIFY(RunMenuEntry(screen, "移除保存的链接"));
+    QVERIFY(OpenAlert(screen)->Press("移除"));
+    QTRY_COMPARE(forgotten, 1);
     QCOMPARE(zentutv::ZentuTVReadEndpointStatus(*keys.keychain).status,
              zentutv::KeychainStatus::kItemNotFound);
   }
@@ -359,8 +366,9 @@ void TVSettingsScreenTest::removingFollowsTheKeychain() {
     TVSettingsScreen screen(kLink.toStdString(), keys.Core(), {}, [&] { ++forgotten; });
     screen.show();
     QVERIFY(zentutv::ZentuTVSaveEndpoint(other, *keys.keychain));
-    MenuEntry(screen, "移除保存的链接")->trigger();
-    Press(OpenAlert(screen), "移除");
+    QVERIFY(RunMenuEntry(screen, "移除保存的链接"));
+    QVERIFY(OpenAlert(screen)->Press("移除"));
+    QTRY_VERIFY(OpenAlert(screen) == nullptr);
     QCOMPARE(forgotten, 0);
     QCOMPARE(zentutv::ZentuTVReadEndpoint(*keys.keychain), other);
     QVERIFY(screen.errorCard()->isHidden());
@@ -382,9 +390,9 @@ void TVSettingsScreenTest::removingFollowsTheKeychain() {
     TVSettingsScreen screen(kLink.toStdString(), core, {}, [&] { ++forgotten; });
     screen.show();
     QVERIFY(WaitSettled(screen));
-    MenuEntry(screen, "移除保存的链接")->trigger();
-    Press(OpenAlert(screen), "移除");
-    QCOMPARE(deletes, 1);
+    QVERIFY(RunMenuEntry(screen, "移除保存的链接"));
+    QVERIFY(OpenAlert(screen)->Press("移除"));
+    QTRY_COMPARE(deletes, 1);
     QCOMPARE(forgotten, 0);
     QVERIFY(screen.errorCard()->isVisible());
     QCOMPARE(screen.errorDetail()->text(), QString("暂时无法移除链接。请稍后再试。"));
@@ -403,7 +411,7 @@ void TVSettingsScreenTest::theBrowserGetsTheCurrentPage() {
     QVERIFY(WaitSettled(screen));
     Click(screen, "same");
     QTRY_COMPARE_WITH_TIMEOUT(Url(screen), kLink + "second", 10000);
-    MenuEntry(screen, "在浏览器中打开")->trigger();
+    QVERIFY(RunMenuEntry(screen, "在浏览器中打开"));
     QCOMPARE(opened, QStringList{kLink + "second"});
     QVERIFY(OpenAlert(screen) == nullptr);
   }
@@ -411,22 +419,20 @@ void TVSettingsScreenTest::theBrowserGetsTheCurrentPage() {
   TVSettingsScreen screen(kLink.toStdString(), keys.Core(&opened, false), {}, {});
   screen.show();
   QVERIFY(WaitSettled(screen));
-  MenuEntry(screen, "在浏览器中打开")->trigger();
+  QVERIFY(RunMenuEntry(screen, "在浏览器中打开"));
   QCOMPARE(opened, QStringList{kLink});
-  QMessageBox* alert = OpenAlert(screen);
+  zentutv::AlertView* alert = OpenAlert(screen);
   QVERIFY(alert != nullptr);
-  QCOMPARE(alert->windowTitle(), QString("暂时无法打开浏览器"));
-  QCOMPARE(alert->text(), QString("可以在助手中继续打开电视设置。"));
-  QCOMPARE(alert->buttons().size(), 1);
-  QCOMPARE(alert->buttons().front()->text(), QString("知道了"));
+  QCOMPARE(alert->Title(), QString("暂时无法打开浏览器"));
+  QCOMPARE(alert->Message(), QString("可以在助手中继续打开电视设置。"));
+  QCOMPARE(alert->ActionTitles(), QStringList{"知道了"});
   // A second failure while the alert is up presents nothing more.
-  MenuEntry(screen, "在浏览器中打开")->trigger();
-  int open_alerts = 0;
-  for (QMessageBox* box : screen.findChildren<QMessageBox*>()) open_alerts += box->isVisible();
-  QCOMPARE(open_alerts, 1);
+  QVERIFY(RunMenuEntry(screen, "在浏览器中打开"));
+  QCOMPARE(screen.window()->findChildren<zentutv::AlertView*>().size(), 1);
 }
 
 int main(int argc, char** argv) {
+  zentutv::UseOwnQtPlugins();
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
