@@ -72,13 +72,12 @@ QLabel* Heading(std::string_view text, double points) {
 }
 
 QWidget* Glyph(std::string_view symbol, uint32_t symbol_colour, uint32_t tile_colour, int size) {
-  auto* tile = new QLabel(SymbolText(symbol));
+  auto* tile = new QLabel;
   tile->setFixedSize(size, size);
   tile->setAlignment(Qt::AlignCenter);
-  tile->setFont(SymbolFont(size * 0.45));
-  tile->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: %3px;")
-                          .arg(Hex(symbol_colour), Hex(tile_colour))
-                          .arg(size / 3.6));
+  tile->setPixmap(SymbolPixmap(symbol, symbol_colour, size * 0.45));
+  tile->setStyleSheet(
+      QStringLiteral("background: %1; border-radius: %2px;").arg(Hex(tile_colour)).arg(size / 3.6));
   tile->setAccessibleName(QString());
   return tile;
 }

@@ -41,7 +41,10 @@ ManageRoot::ManageRoot(ManageRootServices services, QWidget* parent)
 
 void ManageRoot::updateContents() {
   while (QLayoutItem* item = _content->takeAt(0)) {
-    if (QWidget* widget = item->widget()) widget->deleteLater();
+    if (QWidget* widget = item->widget()) {
+      widget->hide();
+      widget->deleteLater();
+    }
     delete item;
   }
   const std::optional<std::string> saved = _services.store.read();

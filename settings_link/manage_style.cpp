@@ -19,15 +19,8 @@ QIcon SymbolIcon(std::string_view symbol, uint32_t rgb, double points) {
   return zentutv::SymbolIcon(symbol, ZentuColor(rgb), points);
 }
 
-QString SymbolText(std::string_view symbol) {
-  const std::optional<char32_t> codepoint = SymbolCodepoint(symbol);
-  if (!codepoint) return {};
-  const char32_t text[] = {*codepoint};
-  return QString::fromUcs4(text, 1);
-}
-
-QFont SymbolFont(double points) {
-  return zentutv::SymbolFont(points);
+QPixmap SymbolPixmap(std::string_view symbol, uint32_t rgb, double points) {
+  return zentutv::SymbolPixmap(symbol, ZentuColor(rgb), points);
 }
 
 int LargeCornerRadius() {

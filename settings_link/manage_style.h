@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QIcon>
+#include <QPixmap>
 #include <QString>
 #include <cstdint>
 #include <string_view>
@@ -20,8 +21,7 @@ using Style = TextStyle;
 QColor Colour(uint32_t rgb);
 QFont Font(Style style, double points, QFont::Weight weight);
 QIcon SymbolIcon(std::string_view symbol, uint32_t rgb, double points);
-QString SymbolText(std::string_view symbol);
-QFont SymbolFont(double points);
+QPixmap SymbolPixmap(std::string_view symbol, uint32_t rgb, double points);
 int LargeCornerRadius();
 void AnnounceText(QWidget* source, const QString& text);
 
