@@ -59,10 +59,12 @@ class ManageRootTest : public ::testing::Test {
     ManageRootServices services;
     services.store = LinkStoreOn(keychain != nullptr ? *keychain : *keychain_);
     services.manage_tab_selected = [tab_selected] { return tab_selected; };
-    services.make_settings_page = [this](const std::string& endpoint, std::function<void()>,
+    services.make_settings_page = [this](const std::string& endpoint,
+                                         std::function<void()> on_replace,
                                          std::function<void()> on_forget) {
       auto* page = new QWidget;
       page->setWindowTitle(QStringLiteral("stand-in page"));
+      on_replace_ = std::move(on_replace);
       on_forget_ = std::move(on_forget);
       opened_.push_back({endpoint, stack_.LastTransitionAnimated()});
       page->setProperty("endpoint", QString::fromStdString(endpoint));
@@ -111,6 +113,7 @@ class ManageRootTest : public ::testing::Test {
   NavigationStack stack_;
   ManageRoot* root_ = nullptr;
   std::vector<PageOpened> opened_;
+  std::function<void()> on_replace_;
   std::function<void()> on_forget_;
   int desktop_requests_ = 0;
 };
@@ -228,6 +231,24 @@ TEST_F(ManageRootTest, RemovingThroughTheActionSheetReturnsToTheNoLinkState) {
   EXPECT_EQ(ZentuTVReadEndpoint(*keychain_), std::nullopt);
   EXPECT_TRUE(ShowsText("首次绑定电视"));
   EXPECT_TRUE(manage::IsPrimary(ButtonOf(root_, "扫描电视二维码")));
+}
+
+TEST_F(ManageRootTest, ThePageReplacesItsLinkAboveItselfAndForgetsBackToTheRoot) {
+  ASSERT_TRUE(ZentuTVSaveEndpoint(kLink, *keychain_));
+  Show();
+  QTest::mouseClick(ButtonOf(root_, "打开电视设置"), Qt::LeftButton);
+  ASSERT_TRUE(on_replace_ && on_forget_);
+  on_replace_();
+  EXPECT_EQ(stack_.Depth(), 3) << "root, page, then the form";
+  ASSERT_NE(dynamic_cast<LinkForm*>(stack_.Top()), nullptr);
+  dynamic_cast<LinkForm*>(stack_.Top())->onSubmit(kOtherTV);
+  EXPECT_EQ(ZentuTVReadEndpoint(*keychain_), kOtherTV);
+  EXPECT_EQ(stack_.Depth(), 2) << "back to the root first, then the new page";
+  EXPECT_EQ(TopPage(), kOtherTV);
+
+  on_forget_();
+  EXPECT_EQ(stack_.Top(), root_);
+  EXPECT_TRUE(stack_.LastTransitionAnimated());
 }
 
 TEST_F(ManageRootTest, OpeningALinkThatWentAwayRedrawsWithoutIt) {
