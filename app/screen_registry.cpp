@@ -7,9 +7,43 @@
 #include "app/navigation_stack.h"
 #include "app/notice_screen.h"
 #include "app/zentu_screen.h"
+#include "platform/keychain.h"
+#include "settings_link/link_form.h"
+#include "settings_link/manage_root.h"
+#include "settings_link/settings_endpoint.h"
+#include "settings_link/tv_scanner.h"
+#include "settings_link/tv_settings_screen.h"
 
 namespace zentutv {
 namespace {
+
+// The TV page for --endpoint LINK, or for the saved link.
+void MakeTVSettingsScreen(NavigationStack& stack, const ScreenOptions& options) {
+  const std::string link = !options.endpoint.isEmpty()
+                               ? options.endpoint.toStdString()
+                               : ZentuTVReadEndpoint().value_or(std::string());
+  auto* screen = new TVSettingsScreen(ZentuTVParseEndpoint(link).value_or(link),
+                                      SystemTVSettingsCore(), {}, {});
+  PushAboveBlankRoot(stack, screen);
+  stack.SetRightItem(screen, screen->connectionMenu());
+}
+
+// The Manage root over the user's keychain; its TV page is the real one. No tab bar here, so
+// the root never opens the saved page by itself.
+void MakeManageRoot(NavigationStack& stack, const ScreenOptions&) {
+  ManageRootServices services;
+  services.store = LinkStoreOn(SystemKeychain());
+  services.make_settings_page = [&stack](const std::string& endpoint,
+                                         std::function<void()> on_replace,
+                                         std::function<void()> on_forget) {
+    auto* page = new TVSettingsScreen(endpoint, SystemTVSettingsCore(), std::move(on_replace),
+                                      std::move(on_forget));
+    stack.SetRightItem(page, page->connectionMenu());
+    return page;
+  };
+  services.manage_tab_selected = [] { return false; };
+  stack.Push(ZentuMakeManageController({}, std::move(services)), false);
+}
 
 // One line per screen: its name and how it enters the stack.
 const std::array kScreens = {
@@ -21,6 +55,16 @@ const std::array kScreens = {
                 }},
     ScreenEntry{"notice", [](NavigationStack& stack,
                              const ScreenOptions&) { stack.Push(new NoticeScreen(), false); }},
+    ScreenEntry{"settings", MakeTVSettingsScreen},
+    ScreenEntry{"manage", MakeManageRoot},
+    ScreenEntry{"link-form",
+                [](NavigationStack& stack, const ScreenOptions&) {
+                  PushAboveBlankRoot(stack, new LinkForm());
+                }},
+    ScreenEntry{"scanner",
+                [](NavigationStack& stack, const ScreenOptions&) {
+                  PushAboveBlankRoot(stack, new TVScanner());
+                }},
 };
 
 }  // namespace

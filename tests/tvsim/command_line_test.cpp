@@ -129,6 +129,20 @@ TEST(CommandLine, SwitchesSetTheirOptions) {
          return l.simulator.advertise && l.simulator.advertise->name == " Living\nRoom " &&
                 l.simulator.advertise->address == "169.254.10.20";
        }},
+      {{}, [](const CommandLine& l) { return !l.settings; }},
+      {{"--settings-listen", "192.168.77.2:8790"},
+       [](const CommandLine& l) {
+         return l.settings && l.settings->listen.address == "192.168.77.2" &&
+                l.settings->listen.port == 8790 && !l.settings->status && !l.settings->redirect &&
+                l.settings->delay.count() == 0;
+       }},
+      {{"--settings-status", "404", "--settings-redirect=http://192.168.77.2:8790/abcd1234",
+        "--settings-delay", "16000", "--settings-listen=192.168.77.2:0"},
+       [](const CommandLine& l) {
+         return l.settings && l.settings->listen.port == 0 && l.settings->status == 404u &&
+                l.settings->redirect == "http://192.168.77.2:8790/abcd1234" &&
+                l.settings->delay == std::chrono::milliseconds(16000);
+       }},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = base;
@@ -174,6 +188,17 @@ TEST(CommandLine, BadOrMissingValuesAreRefused) {
       {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--install-confirm", "later"},
       // the announcement's details without the announcement itself
       {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--advertise-name", "TV"},
+      // the settings link is IPv4 with a port; a status is a real HTTP answer status
+      {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--settings-listen", "8790"},
+      {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--settings-listen", "tv.lan:8790"},
+      {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--settings-listen", "127.0.0.1:8790",
+       "--settings-status", "99"},
+      {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--settings-listen", "127.0.0.1:8790",
+       "--settings-delay", "soon"},
+      {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--settings-listen", "127.0.0.1:8790",
+       "--settings-redirect="},
+      // the site's faults without the site
+      {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--settings-status", "500"},
   };
   for (const std::vector<std::string>& args : cases) {
     std::string error;

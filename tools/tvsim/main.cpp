@@ -8,6 +8,8 @@
 #include "tools/tvsim/adbd/command_line.h"
 #include "tools/tvsim/adbd/simulator.h"
 #include "tools/tvsim/android/android_tv.h"
+#include "tools/tvsim/settings/settings_key.h"
+#include "tools/tvsim/settings/settings_site.h"
 
 namespace {
 
@@ -51,9 +53,23 @@ int Serve(const tvsim::CommandLine& line) {
   for (const std::string& service : simulator.announced()) {
     std::printf("announcing %s\n", service.c_str());
   }
+  tvsim::SettingsSite settings;
+  if (line.settings) {
+    const std::optional<std::string> key =
+        tvsim::LoadOrCreateSettingsKey(line.simulator.state_dir, &error);
+    const std::optional<std::string> link =
+        key ? settings.Start(*line.settings, *key, stdout, &error) : std::nullopt;
+    if (!link) {
+      std::fprintf(stderr, "zentutv-tvsim: %s\n", error.c_str());
+      simulator.Stop();
+      return 1;
+    }
+    std::printf("settings page on %s\n", link->c_str());
+  }
   std::fflush(stdout);
   int received = 0;
   sigwait(&signals, &received);
+  settings.Stop();
   simulator.Stop();
   return 0;
 }

@@ -104,6 +104,29 @@ bool ApplyAdvertiseSwitch(std::string_view name, std::string_view value, Adverti
   return inet_pton(AF_INET, out->address.c_str(), &parsed) == 1;
 }
 
+// The settings site's switches; false for a bad value. The site's address must be IPv4, as
+// the TV's settings link always is.
+bool ApplySettingsSwitch(std::string_view name, std::string_view value, SettingsSiteOptions* out) {
+  if (name == "--settings-listen") {
+    const std::optional<Endpoint> endpoint = ParseListen(value);
+    in_addr parsed{};
+    if (!endpoint || inet_pton(AF_INET, endpoint->address.c_str(), &parsed) != 1) return false;
+    out->listen = *endpoint;
+    return true;
+  }
+  if (name == "--settings-status") {
+    out->status = ParseNumber<unsigned>(value);
+    return out->status && *out->status >= 200 && *out->status <= 599;
+  }
+  if (name == "--settings-redirect") {
+    out->redirect = std::string(value);
+    return !value.empty();
+  }
+  const std::optional<uint32_t> delay = ParseNumber<uint32_t>(value);
+  if (delay) out->delay = std::chrono::milliseconds(*delay);
+  return name == "--settings-delay" && delay.has_value();
+}
+
 // The switches that take a value, applied to `line`; false for a bad value.
 bool ApplyValueSwitch(std::string_view name, std::string_view value, CommandLine* line) {
   AdbdOptions& adbd = line->simulator.adbd;
@@ -120,6 +143,10 @@ bool ApplyValueSwitch(std::string_view name, std::string_view value, CommandLine
   };
   if (name.starts_with("--tls-") || name.starts_with("--pair-")) {
     return ApplyWirelessSwitch(name, value, &line->simulator.wireless);
+  }
+  if (name.starts_with("--settings-")) {
+    if (!line->settings) line->settings.emplace();
+    return ApplySettingsSwitch(name, value, &*line->settings);
   }
   if (name.starts_with("--advertise-")) {
     if (!line->simulator.advertise) line->simulator.advertise.emplace();
@@ -188,18 +215,34 @@ bool ApplyValueSwitch(std::string_view name, std::string_view value, CommandLine
 }
 
 bool IsValueSwitch(std::string_view name) {
-  for (std::string_view known : {"--listen",         "--state",
-                                 "--approve",        "--version",
-                                 "--max-payload",    "--close-after",
-                                 "--bad-magic",      "--bad-checksum",
-                                 "--oversize",       "--late-clse",
-                                 "--delay",          "--stall-for",
-                                 "--refuse",         "--flood",
-                                 "--stall-after",    "--sync-fail",
-                                 "--tls-listen",     "--pair-listen",
-                                 "--pair-code",      "--pair-window-ms",
-                                 "--advertise-name", "--advertise-address",
-                                 "--fault-on",       "--after-upload"}) {
+  for (std::string_view known : {"--listen",
+                                 "--state",
+                                 "--approve",
+                                 "--version",
+                                 "--max-payload",
+                                 "--close-after",
+                                 "--bad-magic",
+                                 "--bad-checksum",
+                                 "--oversize",
+                                 "--late-clse",
+                                 "--delay",
+                                 "--stall-for",
+                                 "--refuse",
+                                 "--flood",
+                                 "--stall-after",
+                                 "--sync-fail",
+                                 "--tls-listen",
+                                 "--pair-listen",
+                                 "--pair-code",
+                                 "--pair-window-ms",
+                                 "--advertise-name",
+                                 "--advertise-address",
+                                 "--fault-on",
+                                 "--after-upload",
+                                 "--settings-listen",
+                                 "--settings-status",
+                                 "--settings-redirect",
+                                 "--settings-delay"}) {
     if (name == known) return true;
   }
   return false;
@@ -246,6 +289,7 @@ std::optional<CommandLine> ParseCommandLine(std::span<char* const> args, std::st
   AndroidArgs android;
   bool listen_given = false;
   bool advertise_given = false;
+  bool settings_listen_given = false;
   for (size_t index = 1; index < args.size(); ++index) {
     switch (ParseAndroidArg(args, &index, &android, error)) {
       case ArgResult::kTaken:
@@ -259,6 +303,7 @@ std::optional<CommandLine> ParseCommandLine(std::span<char* const> args, std::st
     ArgReader reader(args, &index);
     listen_given = listen_given || reader.name() == "--listen";
     advertise_given = advertise_given || reader.name() == "--advertise";
+    settings_listen_given = settings_listen_given || reader.name() == "--settings-listen";
     if (IsValueSwitch(reader.name())) {
       const std::optional<std::string_view> value = reader.Value();
       if (!value || !ApplyValueSwitch(reader.name(), *value, &line)) {
@@ -272,6 +317,10 @@ std::optional<CommandLine> ParseCommandLine(std::span<char* const> args, std::st
   }
   if (line.simulator.advertise && !advertise_given) {
     *error = "--advertise-name and --advertise-address need --advertise";
+    return std::nullopt;
+  }
+  if (line.settings && !settings_listen_given) {
+    *error = "--settings-status, --settings-redirect and --settings-delay need --settings-listen";
     return std::nullopt;
   }
   line.simulator.android = android.options;
@@ -345,7 +394,13 @@ std::string Usage() {
          "  --pair-wrong-type       the TV's peer info comes in a SPAKE2 (type 0) packet\n"
          "  --pair-empty-guid       the TV's peer info holds an empty GUID\n"
          "  --pair-guid-no-nul      the TV's GUID has no terminating NUL\n"
-         "  --pair-no-tls           the pairing port writes plain text and closes\n" +
+         "  --pair-no-tls           the pairing port writes plain text and closes\n"
+         "settings site (the launcher's own page, plain HTTP, key in DIR/settings_key):\n"
+         "  --settings-listen ADDR:PORT  serve it there and print its link; each request\n"
+         "                          is printed as \"settings request METHOD PATH STATUS\"\n"
+         "  --settings-status CODE  the main page answers with CODE\n"
+         "  --settings-redirect URL the main page redirects (302) to URL\n"
+         "  --settings-delay MS     every answer leaves MS after its request\n" +
          AndroidUsage();
 }
 

@@ -5,12 +5,14 @@
 #include <string>
 
 #include "tools/tvsim/adbd/simulator.h"
+#include "tools/tvsim/settings/settings_options.h"
 
 namespace tvsim {
 
 struct CommandLine {
   SimulatorOptions simulator;
-  bool dump = false;  // print the state as JSON and exit
+  std::optional<SettingsSiteOptions> settings;  // serve the TV's settings site too
+  bool dump = false;                            // print the state as JSON and exit
   bool help = false;
 };
 

@@ -1,0 +1,92 @@
+#include "settings_link/link_form.h"
+
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include "settings_link/manage_rules.h"
+
+namespace zentutv {
+namespace {
+
+using manage::Axis;
+using manage::Style;
+
+QString Text(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QLineEdit* MakeField() {
+  auto* field = new QLineEdit;
+  field->setFrame(false);
+  field->setPlaceholderText(Text(kLinkFormPlaceholder));
+  field->setAccessibleName(Text(kLinkFormFieldName));
+  field->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoAutoUppercase |
+                             Qt::ImhNoPredictiveText);
+  field->setMinimumHeight(48);
+  field->setFont(manage::Font(Style::kBody, 17, QFont::Normal));
+  QPalette palette = field->palette();
+  palette.setColor(QPalette::Text, manage::Colour(manage::color::kHeading));
+  palette.setColor(QPalette::PlaceholderText, manage::Colour(manage::color::kPlaceholderText));
+  palette.setColor(QPalette::Highlight, manage::Colour(manage::color::kCursor));
+  palette.setColor(QPalette::Base, Qt::transparent);
+  field->setPalette(palette);
+  return field;
+}
+
+// An icon button that inserts the clipboard's text where the cursor is.
+QToolButton* MakePasteButton(QLineEdit* field) {
+  auto* paste = new QToolButton;
+  paste->setIcon(manage::SymbolIcon("doc.on.clipboard", manage::color::kSecondaryTitle, 17));
+  paste->setFixedSize(46, 46);
+  paste->setAccessibleName(Text(kLinkFormPasteName));
+  paste->setStyleSheet(
+      QStringLiteral("QToolButton { background: %1; border: none; border-radius: %2px; }")
+          .arg(manage::Colour(manage::color::kSecondaryFill).name())
+          .arg(manage::LargeCornerRadius()));
+  QObject::connect(paste, &QToolButton::clicked, field,
+                   [field] { field->insert(QGuiApplication::clipboard()->text()); });
+  return paste;
+}
+
+}  // namespace
+
+LinkForm::LinkForm(QWidget* parent) : ManageScreen(parent) {
+  setWindowTitle(Text(kLinkFormTitle));
+  _field = MakeField();
+  _paste = MakePasteButton(_field);
+  _errorLabel = manage::Label("", Style::kFootnote, manage::color::kError, 14, QFont::Medium);
+  _errorLabel->hide();
+  _submit = manage::Button(kLinkFormSubmit, "arrow.right", true, [this] { submit(); });
+
+  QWidget* card = manage::Card({manage::Heading(kLinkFormFieldHeading, 17),
+                                manage::Stack(Axis::kHorizontal, {_field, _paste}, 8), _errorLabel},
+                               8);
+  QWidget* column = manage::Stack(
+      Axis::kVertical,
+      {manage::Heading(kLinkFormHeading, 25),
+       manage::Label(kLinkFormBody, Style::kSubheadline, manage::color::kBody, 15, QFont::Normal),
+       card, _submit},
+      15);
+  manage::InstallContent(this, column, true);
+
+  connect(_field, &QLineEdit::textChanged, this, [this] { _errorLabel->hide(); });
+  connect(_field, &QLineEdit::returnPressed, this, [this] { submit(); });
+}
+
+void LinkForm::submit() {
+  const LinkSubmission submission = SubmitLinkText(_field->text().toStdString());
+  if (submission.endpoint) {
+    _field->clearFocus();
+    if (onSubmit) onSubmit(*submission.endpoint);
+    return;
+  }
+  _errorLabel->setText(QString::fromStdString(submission.error));
+  _errorLabel->show();
+  manage::AnnounceText(this, _errorLabel->text());
+}
+
+}  // namespace zentutv

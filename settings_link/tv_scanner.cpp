@@ -1,0 +1,157 @@
+#include "settings_link/tv_scanner.h"
+
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPainterPath>
+#include <QPointer>
+#include <QRegion>
+
+#include "settings_link/camera_preview.h"
+#include "settings_link/qr_frame_reader.h"
+#include "settings_link/qr_guide_view.h"
+#include "settings_link/scanner_rules.h"
+
+namespace zentutv {
+namespace {
+
+using manage::Axis;
+using manage::Style;
+using Kind = ScannerStep::Kind;
+
+QString Text(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QWidget* MakeViewfinder() {
+  auto* camera = new QFrame;
+  camera->setObjectName(QStringLiteral("viewfinder"));
+  camera->setStyleSheet(QStringLiteral("#viewfinder { background: %1; border-radius: 24px; }")
+                            .arg(manage::Colour(manage::color::kViewfinder).name()));
+  camera->setAccessibleName(Text(kScannerViewfinderName));
+  camera->setMinimumHeight(120);
+  camera->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  auto* layered = new QGridLayout(camera);  // preview and guide share one cell
+  layered->setContentsMargins(0, 0, 0, 0);
+  return camera;
+}
+
+}  // namespace
+
+TVScanner::TVScanner(ScannerServices services, QWidget* parent)
+    : ManageScreen(parent), _services(std::move(services)) {
+  setWindowTitle(Text(kScannerTitle));
+  _camera = MakeViewfinder();
+  _hint = manage::Label(kScannerHint, Style::kSubheadline, manage::color::kBody, 15, QFont::Normal);
+  _pasteButton = manage::Button(kScannerUsePaste, "link", false, [this] { usePaste(); });
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(20, 14, 20, 18);
+  layout->setSpacing(14);
+  layout->addWidget(_camera, 1);
+  layout->addWidget(_hint);
+  layout->addWidget(_pasteButton);
+}
+
+TVScanner::~TVScanner() {
+  if (_capture) _capture->Stop();
+}
+
+bool TVScanner::Listening() const {
+  return !_captured && isVisible();
+}
+
+void TVScanner::showEvent(QShowEvent* event) {
+  ManageScreen::showEvent(event);
+  Act(ScannerStepOnAppear(_captured, _capture != nullptr, _services.access->Status()));
+}
+
+void TVScanner::hideEvent(QHideEvent* event) {
+  if (_capture) _capture->Stop();
+  ManageScreen::hideEvent(event);
+}
+
+// Children of the viewfinder are cut to its rounded corners.
+void TVScanner::resizeEvent(QResizeEvent* event) {
+  ManageScreen::resizeEvent(event);
+  QPainterPath rounded;
+  rounded.addRoundedRect(QRectF(_camera->rect()), 24, 24);
+  _camera->setMask(QRegion(rounded.toFillPolygon().toPolygon()));
+}
+
+void TVScanner::Act(const ScannerStep& step) {
+  switch (step.kind) {
+    case Kind::kNothing:
+      return;
+    case Kind::kRestartCapture:
+      _capture->Start();
+      return;
+    case Kind::kBeginCapture:
+      beginCapture();
+      return;
+    case Kind::kRequestAccess:
+      RequestAccess();
+      return;
+    case Kind::kUnavailable:
+      unavailable(step.text);
+      return;
+  }
+}
+
+void TVScanner::RequestAccess() {
+  QPointer<TVScanner> self(this);
+  _services.access->Request([self](bool granted) {
+    if (self) self->Act(ScannerStepOnAccessAnswer(granted, self->Listening()));
+  });
+}
+
+void TVScanner::beginCapture() {
+  if (_capture) return;
+  std::unique_ptr<CameraFeed> feed = _services.make_feed ? _services.make_feed() : nullptr;
+  QPointer<TVScanner> self(this);
+  const bool has_input = feed && feed->Open([self](const QImage& frame) {
+    if (!self) return;
+    if (self->_preview) self->_preview->ShowFrame(frame);
+    if (self->_reader) self->_reader->Submit(frame);
+  });
+  const ScannerStep setup = ScannerStepOnCameraSetup(has_input, has_input && feed->DetectsQR());
+  if (setup.kind != Kind::kNothing) {
+    Act(setup);
+    return;
+  }
+  _reader = std::make_unique<QRFrameReader>([self](std::vector<std::string> texts) {
+    if (self) self->detected(texts);
+  });
+  _capture = std::move(feed);
+
+  auto* cell = static_cast<QGridLayout*>(_camera->layout());
+  _preview = new CameraPreview;
+  cell->addWidget(_preview, 0, 0);
+  cell->addWidget(new QRGuideView, 0, 0);  // added later, so drawn above the preview
+  _capture->Start();
+}
+
+void TVScanner::unavailable(const std::string& text) {
+  _hint->setText(QString::fromStdString(text));
+  if (_preview != nullptr || !_camera->findChildren<QWidget*>().isEmpty()) return;
+  QLabel* placeholder = manage::Label(kScannerPlaceholder, Style::kHeadline,
+                                      manage::color::kUnavailable, 18, QFont::DemiBold);
+  placeholder->setAlignment(Qt::AlignCenter);
+  auto* cell = static_cast<QGridLayout*>(_camera->layout());
+  cell->setContentsMargins(18, 18, 18, 18);
+  cell->addWidget(placeholder, 0, 0);
+}
+
+void TVScanner::usePaste() {
+  if (onPaste) onPaste();
+}
+
+void TVScanner::detected(const std::vector<std::string>& texts) {
+  const ScanOutcome outcome = ReadScannedTexts(texts, Listening());
+  if (outcome.wrong_code_hint) _hint->setText(Text(kScannerWrongCode));
+  if (!outcome.endpoint) return;
+  _captured = true;
+  if (onScan) onScan(*outcome.endpoint);
+}
+
+}  // namespace zentutv
