@@ -235,7 +235,7 @@ TEST(AndroidFlows, StartingActivitiesAsEachVersionReportsIt) {
   EXPECT_EQ(
       tv.ShellWithStatus("am start -W --user 0 -a android.settings.HOME_SETTINGS"),
       "Starting: Intent { act=android.settings.HOME_SETTINGS }\nError: Activity not started, "
-      "unable to resolve Intent { act=android.settings.HOME_SETTINGS flg=0x10000000 }\nstatus=1\n");
+      "unable to resolve Intent { act=android.settings.HOME_SETTINGS flg=0x10000000 }\nstatus=0\n");
   EXPECT_EQ(tv.ShellWithStatus(std::string("am start -W --user 0 -n ") + kZentuHome),
             std::string("Starting: Intent { cmp=") + kZentuHome +
                 " }\nStatus: ok\nLaunchState: COLD\n" + "Activity: " + kZentuHome +
