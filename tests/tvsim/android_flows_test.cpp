@@ -252,7 +252,8 @@ TEST(AndroidFlows, StartingActivitiesAsEachVersionReportsIt) {
       << activities;
   EXPECT_EQ(tv.ShellWithStatus("am start -W --user 0 -n com.example/.Missing"),
             "Starting: Intent { cmp=com.example/.Missing }\n"
-            "Error: Activity class {com.example/com.example.Missing} does not exist.\nstatus=1\n");
+            "Error: Activity class {com.example/com.example.Missing} does not exist.\nstatus=0\n")
+      << "a start it could not make still exits 0, as on Android";
   EXPECT_EQ(
       tv.ShellWithStatus("am start -W --user 0 -a android.settings.APPLICATION_DETAILS_SETTINGS "
                          "-d package:app.zentutv.launcher"),
