@@ -52,6 +52,8 @@ struct GuardTV {
   bool device_policy = false;
   bool restricted_settings = false;
   std::vector<std::string> missing_cmd_services;
+  std::vector<tvsim::RunBefore> run_before;  // the owner's hand between two streams
+  std::vector<tvsim::FaultTarget> ignored;   // streams answered and then forgotten
   nlohmann::json seed = nlohmann::json::object();
   std::map<std::string, std::string> files;  // TV path -> bytes
 
@@ -128,14 +130,15 @@ using GuardBody = std::function<void(ZentuTVGuardSession& session, LanTV& tv)>;
 // Starts the TV, reads its desktop state over an authorised link and runs `body` with a
 // session for `edition` and `action` on the operation's worker; inside the private network.
 inline void OnGuardTV(const GuardTV& setup, ZentuTVEdition edition, ZentuTVGuardAction action,
-                      const GuardBody& body, LanTV* keep = nullptr) {
-  LanTV own_tv;
-  LanTV& tv = keep != nullptr ? *keep : own_tv;
+                      const GuardBody& body) {
+  LanTV tv;
   tv.options.android.profile = setup.profile;
   tv.options.android.multi_user = setup.multi_user;
   tv.options.android.device_policy_restricted = setup.device_policy;
   tv.options.android.restricted_settings = setup.restricted_settings;
   tv.options.android.missing_cmd_services = setup.missing_cmd_services;
+  tv.options.adbd.faults.run_before = setup.run_before;
+  tv.options.adbd.faults.ignored = setup.ignored;
   nlohmann::json seed = setup.seed;
   for (const auto& [path, bytes] : setup.files) seed["files"][path] = Base64Encode(AsBytes(bytes));
   const auto seed_file = tv.dir.path() / "seed.json";

@@ -46,7 +46,7 @@ std::string PackageOp(const LanTV& tv, const std::string& op) {
   return StateValue(tv, "/app_ops/0/app.zentutv.launcher/" + op);
 }
 
-// Runs the preparation and returns the session's outcome of it.
+// The preparation without progress; its outcome is in the session.
 void Prepare(ZentuTVGuardSession& session) {
   PrepareGuardSessionForMutation(session, nullptr);
 }
@@ -561,6 +561,84 @@ TEST_F(Guard, BatteryAllowlistAndTheSingleUserTest) {
         SCOPED_TRACE(c.why);  // assertions here run on the worker
         EXPECT_EQ(ReadGuardBatteryAllowlist(s), c.kinds);
         EXPECT_EQ(GuardTVHasOnlySelectedUser(s), c.only_user);
+      });
+    }
+  });
+}
+
+TEST_F(Guard, WhatTheTVDoesBetweenTheCommandsDecidesTheResult) {
+  IN_PRIVATE_NET([] {
+    // The state read asks for each setting once, so the guard's own reads count from #2.
+    const std::string list_read =
+        "shell:settings --user 0 get secure enabled_accessibility_services";
+    const std::string enabled_read = "shell:settings --user 0 get secure accessibility_enabled";
+    struct Case {
+      const char* why;
+      GuardTV setup;
+      ZentuTVGuardAction action;
+      ZentuTVGuardPermission permission;
+      ZentuTVGuardPermissionResult result;
+      std::string pointer, after;  // a value of the TV's state afterwards
+    };
+    GuardTV moved = ProvenStandard();
+    moved.Secure({});
+    moved.run_before = {
+        {{list_read, 3}, "settings put secure enabled_accessibility_services com.a/.Talk"}};
+    GuardTV dropped_list = ProvenStandard();
+    dropped_list.Secure({});
+    dropped_list.ignored = {{"shell:settings --user 0 put secure", 1}};
+    GuardTV late_binding = ProvenStandard();
+    late_binding.profile = "api25";  // the system leaves accessibility_enabled to the settings
+    late_binding.Secure({});
+    late_binding.run_before = {{{enabled_read, 3}, "settings put secure accessibility_enabled 1"}};
+    GuardTV dropped_op = ProvenStandard();
+    dropped_op.ignored = {{"shell:cmd appops set", 1}};
+    const std::string list = "/secure_settings/0/enabled_accessibility_services";
+    const Case cases[] = {
+        {"the list changed between the two reads",
+         moved,
+         ZentuTVGuardActionEnable,
+         0,
+         {0, 3, kGuardAccessibilityListMoved},
+         list,
+         "com.a/.Talk"},
+        {"a list write the TV drops",
+         dropped_list,
+         ZentuTVGuardActionEnable,
+         0,
+         {0, 3, kGuardAccessibilityUnconfirmed},
+         list,
+         "<unset>"},
+        {"a binding that comes up on the second try",
+         late_binding,
+         ZentuTVGuardActionEnable,
+         0,
+         {0, 2, kGuardAccessibilityBound},
+         list,
+         kStandardGuardService},
+        {"an app-op set the TV drops",
+         dropped_op,
+         ZentuTVGuardActionEnable,
+         2,
+         {2, 3, kGuardAppOpUnconfirmed},
+         "/app_ops/0/app.zentutv.launcher/SYSTEM_ALERT_WINDOW",
+         "<unset>"},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.why);
+      OnGuardTV(c.setup, 0, c.action, [&](ZentuTVGuardSession& s, LanTV& tv) {
+        SCOPED_TRACE(c.why);  // assertions here run on the worker
+        Prepare(s);
+        ASSERT_TRUE(s.verifiedAPKPath) << s.manualReason.value_or("");
+        const ZentuTVGuardPermissionResult r =
+            c.permission == 0 ? GuardAccessibility(s) : GuardAppOp(s, 2, "SYSTEM_ALERT_WINDOW");
+        EXPECT_EQ(r.permission, c.result.permission);
+        EXPECT_EQ(r.state, c.result.state);
+        EXPECT_EQ(r.message, c.result.message);
+        EXPECT_EQ(StateValue(tv, c.pointer), c.after);
+        if (c.result.state == 3 && c.permission == 0 && c.after == "com.a/.Talk") {
+          EXPECT_EQ(OpenedWith(Opened(tv), "put secure enabl"), 0u) << "nothing written";
+        }
       });
     }
   });
