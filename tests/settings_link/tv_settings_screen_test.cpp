@@ -8,11 +8,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEngineCertificateError>
 #include <QWebEngineSettings>
 #include <fstream>
 #include <memory>
@@ -21,6 +23,7 @@
 #include "app/plugin_folder.h"
 #include "platform/keychain.h"
 #include "settings_link/endpoint_store.h"
+#include "tests/support/test_ca.h"
 
 namespace {
 
@@ -135,6 +138,7 @@ class TVSettingsScreenTest : public QObject {
   void theRemoveEntryIsOnlyForTheSavedLink();
   void removingFollowsTheKeychain();
   void theBrowserGetsTheCurrentPage();
+  void anUntrustedHttpsImageLoadsNoOpenSSL();
 };
 
 void TVSettingsScreenTest::loadsAndFollowsSameSiteLinksInTheView() {
@@ -429,6 +433,63 @@ void TVSettingsScreenTest::theBrowserGetsTheCurrentPage() {
   // A second failure while the alert is up presents nothing more.
   QVERIFY(RunMenuEntry(screen, "在浏览器中打开"));
   QCOMPARE(screen.window()->findChildren<zentutv::AlertView*>().size(), 1);
+}
+
+// The libraries mapped into this process whose file name starts with one of OpenSSL's.
+QStringList MappedOpenSSL() {
+  QFile maps("/proc/self/maps");
+  if (!maps.open(QIODevice::ReadOnly)) return {"(maps unreadable)"};
+  QStringList found;
+  for (const QByteArray& line : maps.readAll().split('\n')) {
+    const QString file = QString::fromUtf8(line.mid(line.lastIndexOf('/') + 1));
+    if ((file.startsWith("libssl.so.3") || file.startsWith("libcrypto.so.3")) &&
+        !found.contains(file)) {
+      found << file;
+    }
+  }
+  return found;
+}
+
+void TVSettingsScreenTest::anUntrustedHttpsImageLoadsNoOpenSSL() {
+  QTemporaryDir dir;
+  const std::filesystem::path folder = dir.path().toStdString();
+  zentutv::TestCA ca(folder, "untrusted-ca");
+  QVERIFY(ca.ok());
+  const auto [cert, key] = ca.Issue("tv-tls", {"IP:192.168.77.2"});
+  QVERIFY(!cert.empty());
+  std::filesystem::create_directories(folder / "root");
+  QProcess https;
+  https.setProgram(ZENTUTV_RELEASESIM);
+  https.setArguments({"--listen", "192.168.77.2:8792", "--root",
+                      QString::fromStdString((folder / "root").string()), "--cert",
+                      QString::fromStdString(cert.string()), "--key",
+                      QString::fromStdString(key.string()), "--log", dir.filePath("https.log")});
+  https.start();
+  QVERIFY(https.waitForStarted());
+  QTest::qWait(500);
+
+  SimulatedSite site;
+  QVERIFY2(site.up(), qPrintable(site.log()));
+  Keys keys;
+  TVSettingsScreen screen(kLink.toStdString(), keys.Core(), {}, {});
+  int certificate_errors = 0;
+  QObject::connect(screen.web()->page(), &QWebEnginePage::certificateError,
+                   [&](QWebEngineCertificateError error) {
+                     ++certificate_errors;
+                     error.rejectCertificate();
+                   });
+  screen.show();
+  QVERIFY(WaitSettled(screen));
+  Click(screen, "tls");
+  QTRY_COMPARE_WITH_TIMEOUT(Url(screen), kLink + "tls", 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(!screen.web()->page()->isLoading(), 10000);
+  // The engine met the untrusted certificate: the moment Qt's TLS backends are looked at.
+  QTRY_VERIFY_WITH_TIMEOUT(certificate_errors > 0, 10000);
+  QTest::qWait(1000);
+  QCOMPARE(MappedOpenSSL(), QStringList());
+  QVERIFY(screen.errorCard()->isHidden());
+  https.terminate();
+  https.waitForFinished(5000);
 }
 
 int main(int argc, char** argv) {
