@@ -84,8 +84,12 @@ bool WaitSettled(TVSettingsScreen& screen, int ms = 20000) {
   return spy.wait(ms);
 }
 
-void Click(TVSettingsScreen& screen, const QString& id) {
+// Clicks the element once the current document has finished loading, so the click lands in
+// the page that holds it.
+bool Click(TVSettingsScreen& screen, const QString& id) {
+  if (!QTest::qWaitFor([&] { return !screen.web()->page()->isLoading(); }, 10000)) return false;
   screen.web()->page()->runJavaScript("document.getElementById('" + id + "').click();");
+  return true;
 }
 
 QString Url(TVSettingsScreen& screen) {
@@ -158,14 +162,14 @@ void TVSettingsScreenTest::loadsAndFollowsSameSiteLinksInTheView() {
   QTRY_VERIFY(site.log().contains("GET /abcd1234efgh5678/pixel.png 200"));
   QVERIFY(screen.errorCard()->isHidden());
 
-  Click(screen, "same");
+  QVERIFY(Click(screen, "same"));
   QTRY_COMPARE_WITH_TIMEOUT(Url(screen), kLink + "second", 10000);
-  screen.web()->page()->runJavaScript("document.getElementById('back').click();");
+  QVERIFY(Click(screen, "back"));
   QTRY_COMPARE_WITH_TIMEOUT(Url(screen), kLink, 10000);
 
   // target=_blank: no second window, the same view goes there.
   QTRY_VERIFY_WITH_TIMEOUT(!screen.web()->page()->isLoading(), 10000);
-  Click(screen, "blank");
+  QVERIFY(Click(screen, "blank"));
   QTRY_COMPARE_WITH_TIMEOUT(Url(screen), kLink + "second?via=blank", 10000);
   QVERIFY(screen.errorCard()->isHidden());
 }
@@ -181,7 +185,7 @@ void TVSettingsScreenTest::refusesEveryOtherPlaceSilently() {
   screen.show();
   QVERIFY(WaitSettled(screen));
   for (const char* id : {"other-port", "other-host", "https", "outside-key", "bare-key"}) {
-    Click(screen, id);
+    QVERIFY(Click(screen, id));
     QTest::qWait(1500);
     QCOMPARE(Url(screen), kLink);
     QVERIFY2(screen.errorCard()->isHidden(), id);
@@ -413,7 +417,7 @@ void TVSettingsScreenTest::theBrowserGetsTheCurrentPage() {
     TVSettingsScreen screen(kLink.toStdString(), keys.Core(&opened), {}, {});
     screen.show();
     QVERIFY(WaitSettled(screen));
-    Click(screen, "same");
+    QVERIFY(Click(screen, "same"));
     QTRY_COMPARE_WITH_TIMEOUT(Url(screen), kLink + "second", 10000);
     QVERIFY(RunMenuEntry(screen, "在浏览器中打开"));
     QCOMPARE(opened, QStringList{kLink + "second"});
@@ -480,7 +484,7 @@ void TVSettingsScreenTest::anUntrustedHttpsImageLoadsNoOpenSSL() {
                    });
   screen.show();
   QVERIFY(WaitSettled(screen));
-  Click(screen, "tls");
+  QVERIFY(Click(screen, "tls"));
   QTRY_COMPARE_WITH_TIMEOUT(Url(screen), kLink + "tls", 10000);
   QTRY_VERIFY_WITH_TIMEOUT(!screen.web()->page()->isLoading(), 10000);
   // The engine met the untrusted certificate: the moment Qt's TLS backends are looked at.
