@@ -8,11 +8,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEngineCertificateError>
 #include <QWebEngineSettings>
 #include <fstream>
 #include <memory>
@@ -21,6 +23,7 @@
 #include "app/plugin_folder.h"
 #include "platform/keychain.h"
 #include "settings_link/endpoint_store.h"
+#include "tests/support/test_ca.h"
 
 namespace {
 
@@ -81,8 +84,12 @@ bool WaitSettled(TVSettingsScreen& screen, int ms = 20000) {
   return spy.wait(ms);
 }
 
-void Click(TVSettingsScreen& screen, const QString& id) {
+// Clicks the element once the current document has finished loading, so the click lands in
+// the page that holds it.
+bool Click(TVSettingsScreen& screen, const QString& id) {
+  if (!QTest::qWaitFor([&] { return !screen.web()->page()->isLoading(); }, 10000)) return false;
   screen.web()->page()->runJavaScript("document.getElementById('" + id + "').click();");
+  return true;
 }
 
 QString Url(TVSettingsScreen& screen) {
@@ -135,6 +142,7 @@ class TVSettingsScreenTest : public QObject {
   void theRemoveEntryIsOnlyForTheSavedLink();
   void removingFollowsTheKeychain();
   void theBrowserGetsTheCurrentPage();
+  void anUntrustedHttpsImageLoadsNoOpenSSL();
 };
 
 void TVSettingsScreenTest::loadsAndFollowsSameSiteLinksInTheView() {
@@ -154,14 +162,14 @@ void TVSettingsScreenTest::loadsAndFollowsSameSiteLinksInTheView() {
   QTRY_VERIFY(site.log().contains("GET /abcd1234efgh5678/pixel.png 200"));
   QVERIFY(screen.errorCard()->isHidden());
 
-  Click(screen, "same");
+  QVERIFY(Click(screen, "same"));
   QTRY_COMPARE_WITH_TIMEOUT(Url(screen), kLink + "second", 10000);
-  screen.web()->page()->runJavaScript("document.getElementById('back').click();");
+  QVERIFY(Click(screen, "back"));
   QTRY_COMPARE_WITH_TIMEOUT(Url(screen), kLink, 10000);
 
   // target=_blank: no second window, the same view goes there.
   QTRY_VERIFY_WITH_TIMEOUT(!screen.web()->page()->isLoading(), 10000);
-  Click(screen, "blank");
+  QVERIFY(Click(screen, "blank"));
   QTRY_COMPARE_WITH_TIMEOUT(Url(screen), kLink + "second?via=blank", 10000);
   QVERIFY(screen.errorCard()->isHidden());
 }
@@ -177,7 +185,7 @@ void TVSettingsScreenTest::refusesEveryOtherPlaceSilently() {
   screen.show();
   QVERIFY(WaitSettled(screen));
   for (const char* id : {"other-port", "other-host", "https", "outside-key", "bare-key"}) {
-    Click(screen, id);
+    QVERIFY(Click(screen, id));
     QTest::qWait(1500);
     QCOMPARE(Url(screen), kLink);
     QVERIFY2(screen.errorCard()->isHidden(), id);
@@ -409,7 +417,7 @@ void TVSettingsScreenTest::theBrowserGetsTheCurrentPage() {
     TVSettingsScreen screen(kLink.toStdString(), keys.Core(&opened), {}, {});
     screen.show();
     QVERIFY(WaitSettled(screen));
-    Click(screen, "same");
+    QVERIFY(Click(screen, "same"));
     QTRY_COMPARE_WITH_TIMEOUT(Url(screen), kLink + "second", 10000);
     QVERIFY(RunMenuEntry(screen, "在浏览器中打开"));
     QCOMPARE(opened, QStringList{kLink + "second"});
@@ -429,6 +437,63 @@ void TVSettingsScreenTest::theBrowserGetsTheCurrentPage() {
   // A second failure while the alert is up presents nothing more.
   QVERIFY(RunMenuEntry(screen, "在浏览器中打开"));
   QCOMPARE(screen.window()->findChildren<zentutv::AlertView*>().size(), 1);
+}
+
+// The libraries mapped into this process whose file name starts with one of OpenSSL's.
+QStringList MappedOpenSSL() {
+  QFile maps("/proc/self/maps");
+  if (!maps.open(QIODevice::ReadOnly)) return {"(maps unreadable)"};
+  QStringList found;
+  for (const QByteArray& line : maps.readAll().split('\n')) {
+    const QString file = QString::fromUtf8(line.mid(line.lastIndexOf('/') + 1));
+    if ((file.startsWith("libssl.so.3") || file.startsWith("libcrypto.so.3")) &&
+        !found.contains(file)) {
+      found << file;
+    }
+  }
+  return found;
+}
+
+void TVSettingsScreenTest::anUntrustedHttpsImageLoadsNoOpenSSL() {
+  QTemporaryDir dir;
+  const std::filesystem::path folder = dir.path().toStdString();
+  zentutv::TestCA ca(folder, "untrusted-ca");
+  QVERIFY(ca.ok());
+  const auto [cert, key] = ca.Issue("tv-tls", {"IP:192.168.77.2"});
+  QVERIFY(!cert.empty());
+  std::filesystem::create_directories(folder / "root");
+  QProcess https;
+  https.setProgram(ZENTUTV_RELEASESIM);
+  https.setArguments({"--listen", "192.168.77.2:8792", "--root",
+                      QString::fromStdString((folder / "root").string()), "--cert",
+                      QString::fromStdString(cert.string()), "--key",
+                      QString::fromStdString(key.string()), "--log", dir.filePath("https.log")});
+  https.start();
+  QVERIFY(https.waitForStarted());
+  QTest::qWait(500);
+
+  SimulatedSite site;
+  QVERIFY2(site.up(), qPrintable(site.log()));
+  Keys keys;
+  TVSettingsScreen screen(kLink.toStdString(), keys.Core(), {}, {});
+  int certificate_errors = 0;
+  QObject::connect(screen.web()->page(), &QWebEnginePage::certificateError,
+                   [&](QWebEngineCertificateError error) {
+                     ++certificate_errors;
+                     error.rejectCertificate();
+                   });
+  screen.show();
+  QVERIFY(WaitSettled(screen));
+  QVERIFY(Click(screen, "tls"));
+  QTRY_COMPARE_WITH_TIMEOUT(Url(screen), kLink + "tls", 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(!screen.web()->page()->isLoading(), 10000);
+  // The engine met the untrusted certificate: the moment Qt's TLS backends are looked at.
+  QTRY_VERIFY_WITH_TIMEOUT(certificate_errors > 0, 10000);
+  QTest::qWait(1000);
+  QCOMPARE(MappedOpenSSL(), QStringList());
+  QVERIFY(screen.errorCard()->isHidden());
+  https.terminate();
+  https.waitForFinished(5000);
 }
 
 int main(int argc, char** argv) {

@@ -29,6 +29,8 @@ TEST(SettingsPages, AnswersUnderTheKeyOnly) {
       {"GET", "/abcd1234efgh5678/", 200, "text/html", "id=\"upload\""},
       {"GET", "/abcd1234efgh5678/second", 200, "text/html", "id=\"second\""},
       {"GET", "/abcd1234efgh5678/pixel.png", 200, "image/png", "PNG"},
+      {"GET", "/abcd1234efgh5678/tls", 200, "text/html",
+       "src=\"https://192.168.77.2:8792/abcd1234efgh5678/pixel.png\""},
       {"POST", "/abcd1234efgh5678/wallpaper", 200, "text/html", "received 321 bytes"},
       {"GET", "/abcd1234efgh5678/missing.png", 404, "text/html", "not found"},
       // the bare key, a path outside it, the root, and a page under the wrong method
@@ -57,6 +59,7 @@ TEST(SettingsPages, MainPageLinksToEveryPlaceAPhoneMayOrMayNotOpen) {
            "id=\"https\" href=\"https://192.168.77.2:8792/abcd1234efgh5678/\"",
            "id=\"outside-key\" href=\"/zzabcd1234efgh5678/\"",
            "id=\"bare-key\" href=\"/abcd1234efgh5678\"",
+           "id=\"tls\" href=\"/abcd1234efgh5678/tls\"",
            "src=\"/abcd1234efgh5678/pixel.png\"",
            "src=\"/abcd1234efgh5678/missing.png\"",
            "action=\"/abcd1234efgh5678/wallpaper\"",

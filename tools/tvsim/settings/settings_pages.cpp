@@ -37,6 +37,7 @@ std::string MainPage(const SiteLayout& site) {
   body += Link("https", Origin("https", site.host, site.port + 2u) + base);
   body += Link("outside-key", "/zz" + site.key + "/");
   body += Link("bare-key", "/" + site.key);
+  body += Link("tls", base + "tls");
   body += "<img id=\"image\" src=\"" + base + "pixel.png\" width=\"8\" height=\"8\">\n";
   body += "<img id=\"missing\" src=\"" + base + "missing.png\" width=\"8\" height=\"8\">\n";
   body += "<form id=\"upload\" method=\"post\" enctype=\"multipart/form-data\" action=\"" + base +
@@ -49,6 +50,15 @@ std::string SecondPage(const SiteLayout& site) {
   return "<!doctype html><html><head><meta charset=\"utf-8\"><title>second</title></head>"
          "<body><p id=\"second\">second page</p>" +
          Link("back", "/" + site.key + "/") + "</body></html>\n";
+}
+
+// A page of the site showing an image from https on port + 2: a certificate the phone may not
+// trust makes the engine look at it, which must not pull any other TLS library in.
+std::string TlsImagePage(const SiteLayout& site) {
+  return "<!doctype html><html><head><meta charset=\"utf-8\"><title>tls</title></head><body>"
+         "<img id=\"tls-image\" src=\"" +
+         Origin("https", site.host, site.port + 2u) + "/" + site.key +
+         "/pixel.png\" width=\"8\" height=\"8\"></body></html>\n";
 }
 
 SiteAnswer MainAnswer(const SiteLayout& site, const SettingsSiteOptions& options) {
@@ -74,6 +84,9 @@ SiteAnswer AnswerSettingsRequest(const SiteLayout& site, const SettingsSiteOptio
   if (request.path == base && request.method == "GET") return MainAnswer(site, options);
   if (request.path == base + "second" && request.method == "GET") {
     return Html(200, SecondPage(site));
+  }
+  if (request.path == base + "tls" && request.method == "GET") {
+    return Html(200, TlsImagePage(site));
   }
   if (request.path == base + "pixel.png" && request.method == "GET") {
     return SiteAnswer{200, "image/png", std::string(std::begin(kPixelPNG), std::end(kPixelPNG)),
