@@ -196,6 +196,9 @@ int main(int argc, char** argv) {
   if (WantsOffscreen(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
+  // The web view renders through a GL context shared with the window; it must be asked for
+  // before the application object exists.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("zentutv-assistant"));
   QApplication::setApplicationVersion(
