@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "app/qt_text.h"
 #include "settings_link/manage_rules.h"
 
 namespace zentutv {
@@ -15,15 +16,11 @@ namespace {
 using manage::Axis;
 using manage::Style;
 
-QString Text(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QLineEdit* MakeField() {
   auto* field = new QLineEdit;
   field->setFrame(false);
-  field->setPlaceholderText(Text(kLinkFormPlaceholder));
-  field->setAccessibleName(Text(kLinkFormFieldName));
+  field->setPlaceholderText(QtText(kLinkFormPlaceholder));
+  field->setAccessibleName(QtText(kLinkFormFieldName));
   field->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoAutoUppercase |
                              Qt::ImhNoPredictiveText);
   field->setMinimumHeight(48);
@@ -42,7 +39,7 @@ QToolButton* MakePasteButton(QLineEdit* field) {
   auto* paste = new QToolButton;
   paste->setIcon(manage::SymbolIcon("doc.on.clipboard", manage::color::kSecondaryTitle, 17));
   paste->setFixedSize(46, 46);
-  paste->setAccessibleName(Text(kLinkFormPasteName));
+  paste->setAccessibleName(QtText(kLinkFormPasteName));
   paste->setStyleSheet(
       QStringLiteral("QToolButton { background: %1; border: none; border-radius: %2px; }")
           .arg(manage::Colour(manage::color::kSecondaryFill).name())
@@ -55,7 +52,7 @@ QToolButton* MakePasteButton(QLineEdit* field) {
 }  // namespace
 
 LinkForm::LinkForm(QWidget* parent) : ManageScreen(parent) {
-  setWindowTitle(Text(kLinkFormTitle));
+  setWindowTitle(QtText(kLinkFormTitle));
   _field = MakeField();
   _paste = MakePasteButton(_field);
   _errorLabel = manage::Label("", Style::kFootnote, manage::color::kError, 14, QFont::Medium);

@@ -8,14 +8,11 @@
 #include <QScrollArea>
 
 #include "app/filled_button.h"
+#include "app/qt_text.h"
 #include "settings_link/manage_rules.h"
 
 namespace zentutv::manage {
 namespace {
-
-QString Text(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QString Hex(uint32_t rgb) {
   return Colour(rgb).name(QColor::HexRgb);
@@ -50,7 +47,7 @@ QWidget* Stack(Axis axis, const std::vector<QWidget*>& views, int spacing) {
 
 QLabel* Label(std::string_view text, Style style, uint32_t colour, double points,
               QFont::Weight weight) {
-  auto* label = new QLabel(Text(text));
+  auto* label = new QLabel(QtText(text));
   label->setWordWrap(true);
   FollowTextSize(label, style, points, weight);
   label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Hex(colour)));
@@ -103,7 +100,7 @@ QAbstractButton* Button(std::string_view title, std::optional<std::string_view> 
   look.inset_vertical = 12;
   look.inset_horizontal = 13;
   look.minimum_height = 48;
-  auto* button = new FilledButton(Text(title), symbol ? Text(*symbol) : QString(), look);
+  auto* button = new FilledButton(QtText(title), symbol ? QtText(*symbol) : QString(), look);
   button->setProperty("primary", primary);
   if (action) QObject::connect(button, &QAbstractButton::clicked, button, std::move(action));
   return button;

@@ -8,6 +8,7 @@
 
 #include "app/alerts.h"
 #include "app/navigation_stack.h"
+#include "app/qt_text.h"
 #include "settings_link/link_form.h"
 #include "settings_link/manage_rules.h"
 
@@ -17,10 +18,6 @@ namespace {
 using manage::Axis;
 using manage::Style;
 
-QString Text(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QLabel* BodyLabel(std::string_view text) {
   return manage::Label(text, Style::kSubheadline, manage::color::kBody, 15, QFont::Normal);
 }
@@ -29,7 +26,7 @@ QLabel* BodyLabel(std::string_view text) {
 
 ManageRoot::ManageRoot(ManageRootServices services, QWidget* parent)
     : ManageScreen(parent), _services(std::move(services)) {
-  setWindowTitle(Text(kManageTitle));
+  setWindowTitle(QtText(kManageTitle));
   NavigationStack::SetBarHiddenAtRoot(this, true);
   auto* column = new QWidget;
   _content = new QVBoxLayout(column);
@@ -148,10 +145,10 @@ void ManageRoot::scan() {
 void ManageRoot::confirmScanned(const std::string& endpoint) {
   if (NavigationStack* stack = NavigationStack::Of(this)) stack->PopTo(this, false);
   QPointer<ManageRoot> self(this);
-  PresentAlert(this, {Text(kConfirmBindTitle),
+  PresentAlert(this, {QtText(kConfirmBindTitle),
                       QString::fromStdString(ConfirmBindMessage(endpoint)),
-                      {{Text(kCancel), AlertActionStyle::kCancel, {}},
-                       {Text(kConfirmBindSave), AlertActionStyle::kDefault, [self, endpoint] {
+                      {{QtText(kCancel), AlertActionStyle::kCancel, {}},
+                       {QtText(kConfirmBindSave), AlertActionStyle::kDefault, [self, endpoint] {
                           if (self) self->saveAndOpen(endpoint);
                         }}}});
 }
@@ -165,10 +162,10 @@ void ManageRoot::saveAndOpen(const std::string& endpoint) {
     return;
   }
   QPointer<ManageRoot> self(this);
-  PresentAlert(this, {Text(kSaveFailedTitle),
-                      Text(kSaveFailedMessage),
-                      {{Text(kCancel), AlertActionStyle::kCancel, {}},
-                       {Text(kSaveFailedOpenOnce), AlertActionStyle::kDefault, [self, endpoint] {
+  PresentAlert(this, {QtText(kSaveFailedTitle),
+                      QtText(kSaveFailedMessage),
+                      {{QtText(kCancel), AlertActionStyle::kCancel, {}},
+                       {QtText(kSaveFailedOpenOnce), AlertActionStyle::kDefault, [self, endpoint] {
                           if (self) self->open(endpoint, true);
                         }}}});
 }
@@ -199,25 +196,25 @@ void ManageRoot::open(const std::string& endpoint, bool animated) {
 
 void ManageRoot::connectionActions() {
   QPointer<ManageRoot> self(this);
-  PresentActionSheet(this, {Text(kLinkActionsTitle),
+  PresentActionSheet(this, {QtText(kLinkActionsTitle),
                             QString(),
-                            {{Text(kLinkActionsReplace), AlertActionStyle::kDefault,
+                            {{QtText(kLinkActionsReplace), AlertActionStyle::kDefault,
                               [self] {
                                 if (self) self->typeLink();
                               }},
-                             {Text(kLinkActionsRemove), AlertActionStyle::kDestructive,
+                             {QtText(kLinkActionsRemove), AlertActionStyle::kDestructive,
                               [self] {
                                 if (self) self->confirmForget();
                               }},
-                             {Text(kCancel), AlertActionStyle::kCancel, {}}}});
+                             {QtText(kCancel), AlertActionStyle::kCancel, {}}}});
 }
 
 void ManageRoot::confirmForget() {
   QPointer<ManageRoot> self(this);
-  PresentAlert(this, {Text(kForgetTitle),
-                      Text(kForgetMessage),
-                      {{Text(kCancel), AlertActionStyle::kCancel, {}},
-                       {Text(kForgetConfirm), AlertActionStyle::kDestructive, [self] {
+  PresentAlert(this, {QtText(kForgetTitle),
+                      QtText(kForgetMessage),
+                      {{QtText(kCancel), AlertActionStyle::kCancel, {}},
+                       {QtText(kForgetConfirm), AlertActionStyle::kDestructive, [self] {
                           if (!self) return;
                           self->_services.store.forget();
                           self->updateContents();

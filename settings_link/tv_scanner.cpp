@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QRegion>
 
+#include "app/qt_text.h"
 #include "settings_link/camera_preview.h"
 #include "settings_link/qr_frame_reader.h"
 #include "settings_link/qr_guide_view.h"
@@ -19,16 +20,12 @@ using manage::Axis;
 using manage::Style;
 using Kind = ScannerStep::Kind;
 
-QString Text(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QWidget* MakeViewfinder() {
   auto* camera = new QFrame;
   camera->setObjectName(QStringLiteral("viewfinder"));
   camera->setStyleSheet(QStringLiteral("#viewfinder { background: %1; border-radius: 24px; }")
                             .arg(manage::Colour(manage::color::kViewfinder).name()));
-  camera->setAccessibleName(Text(kScannerViewfinderName));
+  camera->setAccessibleName(QtText(kScannerViewfinderName));
   camera->setMinimumHeight(120);
   camera->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   auto* layered = new QGridLayout(camera);  // preview and guide share one cell
@@ -40,7 +37,7 @@ QWidget* MakeViewfinder() {
 
 TVScanner::TVScanner(ScannerServices services, QWidget* parent)
     : ManageScreen(parent), _services(std::move(services)) {
-  setWindowTitle(Text(kScannerTitle));
+  setWindowTitle(QtText(kScannerTitle));
   _camera = MakeViewfinder();
   _hint = manage::Label(kScannerHint, Style::kSubheadline, manage::color::kBody, 15, QFont::Normal);
   _pasteButton = manage::Button(kScannerUsePaste, "link", false, [this] { usePaste(); });
@@ -148,7 +145,7 @@ void TVScanner::usePaste() {
 
 void TVScanner::detected(const std::vector<std::string>& texts) {
   const ScanOutcome outcome = ReadScannedTexts(texts, Listening());
-  if (outcome.wrong_code_hint) _hint->setText(Text(kScannerWrongCode));
+  if (outcome.wrong_code_hint) _hint->setText(QtText(kScannerWrongCode));
   if (!outcome.endpoint) return;
   _captured = true;
   if (onScan) onScan(*outcome.endpoint);

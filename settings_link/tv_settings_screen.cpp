@@ -9,6 +9,7 @@
 #include "app/announce.h"
 #include "app/browser.h"
 #include "app/page_builders.h"
+#include "app/qt_text.h"
 #include "app/ui_color.h"
 #include "app/zentu_screen.h"
 
@@ -22,10 +23,6 @@ namespace {
 constexpr int kLoadLimitMs = 15000;
 constexpr int kProgressStart = 18;
 constexpr int kProgressCommitted = 68;
-
-QString Text(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QString FromStd(const std::string& text) {
   return QString::fromStdString(text);
@@ -73,7 +70,7 @@ TVSettingsScreen::TVSettingsScreen(std::string endpoint, TVSettingsCore core,
   _timeout.setInterval(kLoadLimitMs);
   connect(&_timeout, &QTimer::timeout, this, [this] {
     _page->triggerAction(QWebEnginePage::Stop);
-    showError(Text(zentutv::kSettingsNetworkText));
+    showError(QtText(zentutv::kSettingsNetworkText));
   });
   connect(_page, &QWebEnginePage::loadingChanged, this, &TVSettingsScreen::loadingChanged);
   connect(_page, &QWebEnginePage::loadProgress, this, [this](int progress) {
@@ -82,7 +79,7 @@ TVSettingsScreen::TVSettingsScreen(std::string endpoint, TVSettingsCore core,
   connect(_page, &QWebEnginePage::newWindowRequested, this, &TVSettingsScreen::newWindowRequested);
   connect(_page, &SettingsWebPage::refusedWithCard, this, &TVSettingsScreen::showError);
   connect(_page, &QWebEnginePage::renderProcessTerminated, this,
-          [this] { showError(Text(zentutv::kSettingsPausedText)); });
+          [this] { showError(QtText(zentutv::kSettingsPausedText)); });
   configureConnectionMenu();
   reload();
 }
@@ -104,7 +101,7 @@ void TVSettingsScreen::buildCard() {
   QLabel* glyph = PageIcon(QStringLiteral("wifi.exclamationmark"), palette::kCaution, 47, 24);
   StylePageSurface(glyph, palette::kCautionFill, std::nullopt, 12);
   glyph->setFixedSize(47, 47);
-  QLabel* heading = Heading(Text(kSettingsCardHeading), 22);
+  QLabel* heading = Heading(QtText(kSettingsCardHeading), 22);
   heading->setObjectName("heading");
   _errorDetail =
       ZentuText(QStringLiteral("请确认电视上的 ZentuTV 已打开，且 iPhone 与电视连在同一网络。"),
@@ -188,7 +185,7 @@ void TVSettingsScreen::forgetConfirmed() {
     _core.forget_endpoint();
     step = zentutv::AfterSettingsForget(_core.read_endpoint(), _endpoint);
   }
-  if (step == ForgetStep::kRefused) return showError(Text(zentutv::kSettingsRemoveRefusedText));
+  if (step == ForgetStep::kRefused) return showError(QtText(zentutv::kSettingsRemoveRefusedText));
   _timeout.stop();
   _page->triggerAction(QWebEnginePage::Stop);
   if (_onForget) _onForget();
@@ -200,7 +197,7 @@ void TVSettingsScreen::showError(const QString& text) {
   _web->hide();
   _errorDetail->setText(text);
   _errorCard->show();
-  zentutv::Announce(this, Text(zentutv::kSettingsCardHeading));
+  zentutv::Announce(this, QtText(zentutv::kSettingsCardHeading));
   emit settled();
 }
 
@@ -219,7 +216,7 @@ void TVSettingsScreen::loadingChanged(const QWebEngineLoadingInfo& info) {
     case LoadVerdict::Show::kPage:
       return showPage();
     case LoadVerdict::Show::kCard:
-      return showError(Text(verdict.card_text));
+      return showError(QtText(verdict.card_text));
     case LoadVerdict::Show::kNothing:
       emit settled();
       return;
