@@ -266,13 +266,14 @@ TEST(DesktopAction, RefusalsComeBeforeAnyChange) {
          kActionNotHomeCandidate},
         {"standard or guard", "api34", {Standard("", false)}, "", 0, 3, kActionNotHomeCandidate},
         {"unproven APK", "api34", {Standard("")}, "", 0, 0, kActionUnproven},
-        {"API 19 guard", "api19", {Standard("3.1-standard")}, "3.1-standard", 1, 0, kActionNoGuard},
+        // without a digest tool the state cannot tell standard from guard: edition 3
+        {"API 19 guard", "api19", {Standard("3.1-standard")}, "3.1-standard", 1, 3, kActionNoGuard},
         {"API 19 accessibility",
          "api19",
          {Standard("3.1-standard")},
          "3.1-standard",
          2,
-         0,
+         3,
          kActionNoGuard},
     };
     for (const auto& c : cases) {

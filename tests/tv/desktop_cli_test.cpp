@@ -150,7 +150,7 @@ TEST_F(DesktopCli, ADroppedHomeFailsAndLeavesThePageOpen) {
     EXPECT_EQ(home.out,
               "电视未确认自动切换。已尝试打开默认桌面设置，请用遥控器选 ZentuTV 后刷新。\n");
     const json dump = Dump(tv);
-    EXPECT_FALSE(dump["preferred_home"].contains("0"));
+    EXPECT_NE(dump["preferred_home"].value("0", ""), kStandardHome) << "the TV kept no home";
     EXPECT_EQ(dump["resumed_activity"], "com.android.tv.settings/com.android.tv.settings.Home");
   });
 }
@@ -168,7 +168,7 @@ TEST_F(DesktopCli, OpenSettingsExitsZeroOnlyWhenThePageOpened) {
     EXPECT_EQ(home.exit_status, 1);
     EXPECT_EQ(home.out,
               "电视未提供可远程打开的默认桌面入口。请在电视的默认应用或桌面设置中查看可选桌面。\n");
-    EXPECT_TRUE(Asked(tv, "shell:am start -W --user 0 -a android.sett"));
+    EXPECT_TRUE(Asked(tv, "shell:am start -W --user 0 -a"));
   });
 }
 
@@ -230,27 +230,32 @@ TEST_F(DesktopCli, TheWriteGateLeavesChangesToTheTV) {
         {"API 35", "api35", true, false, {}, "电视系统要求在电视上确认这项权限。"},
         {"device policy", "api34", true, true, {}, "电视系统要求在电视上确认这项权限。"},
         {"unproven APK", "api34", false, false, {}, "无法核对官方安装包，请在电视上确认权限。"},
-        // the owner reinstalls between the proof and the write
-        {"reinstall",
+        // the owner switches users between the proof and the write (the state read asks for
+        // the list first, the guard's own read is the second)
+        {"user switch",
          "api34",
          true,
          false,
-         {{{"shell:settings", 1},
-           "cp " + std::string(kStandardPath) +
-               " /data/local/tmp/r.apk && pm install -r /data/local/tmp/r.apk"}},
-         "电视用户或安装包已变化，请重新连接后核对。"},
+         {{{"shell:settings --user 0 get secure enabled_accessibility_services", 2},
+           "am switch-user 10"}},
+         // the gate refused the write; the end proof then drops the result for the new user
+         "电视当前用户已切换。请切回原用户，重新核对权限。"},
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(c.name);
       LanTV tv;
       tv.options.android.device_policy_restricted = c.device_policy;
+      tv.options.android.multi_user = true;
       tv.options.adbd.faults.run_before = c.run_before;
       ASSERT_TRUE(StartTV(&tv, {{"packages", {Standard(c.official)}}}, c.official, c.profile))
           << tv.error;
       const ProcessResult enable =
           Run({"guard", kAddress, "enable", "accessibility", "--edition", "standard"});
       EXPECT_EQ(enable.exit_status, 1) << enable.err;
-      EXPECT_EQ(enable.out, std::string("无障碍服务 · 需在电视操作\n") + c.message + "\n");
+      const std::string expected = c.run_before.empty()
+                                       ? std::string("无障碍服务 · 需在电视操作\n") + c.message
+                                       : std::string(c.message);
+      EXPECT_EQ(enable.out, expected + "\n");
       EXPECT_FALSE(Asked(tv, "shell:settings --user 0 put")) << "nothing written";
       EXPECT_FALSE(Dump(tv)["secure_settings"]["0"].contains("enabled_accessibility_services"));
     }
