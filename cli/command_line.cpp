@@ -20,6 +20,7 @@
 #include "cli/packages_command.h"
 #include "cli/pair_command.h"
 #include "cli/push_command.h"
+#include "cli/recover_command.h"
 #include "cli/releases_command.h"
 #include "cli/state_command.h"
 #include "cli/update_check_command.h"
@@ -80,7 +81,8 @@ int RunCommandLine(int argc, char** argv) {
       AddPairCommand(root),        AddLinkCommand(root),     AddReleasesCommand(root),
       AddAPKCommand(root),         AddCatalogCommand(root),  AddDownloadCommand(root),
       AddPushCommand(root),        AddPackagesCommand(root), AddStateCommand(root),
-      AddUpdateCheckCommand(root), AddInstallCommand(root),  AddHelpCommand(root)};
+      AddUpdateCheckCommand(root), AddInstallCommand(root),  AddHelpCommand(root),
+      AddRestoreCommand(root),     AddUninstallCommand(root)};
   int status = kExitUsage;
   if (!Parse(root, argc, argv, &status)) return status;
   for (const Command& command : commands) {
