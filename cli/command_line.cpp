@@ -10,9 +10,11 @@
 #include "cli/catalog_command.h"
 #include "cli/command.h"
 #include "cli/connect_command.h"
+#include "cli/desktop_action_commands.h"
 #include "cli/discover_command.h"
 #include "cli/download_command.h"
 #include "cli/exit_status.h"
+#include "cli/guard_command.h"
 #include "cli/help_command.h"
 #include "cli/install_command.h"
 #include "cli/key_command.h"
@@ -77,11 +79,12 @@ int RunCommandLine(int argc, char** argv) {
   root.set_version_flag("--version", std::string(kName) + " " + ZENTUTV_VERSION);
   root.require_subcommand(1);
   const std::vector<Command> commands = {
-      AddKeyCommand(root),         AddConnectCommand(root),  AddDiscoverCommand(root),
-      AddPairCommand(root),        AddLinkCommand(root),     AddReleasesCommand(root),
-      AddAPKCommand(root),         AddCatalogCommand(root),  AddDownloadCommand(root),
-      AddPushCommand(root),        AddPackagesCommand(root), AddStateCommand(root),
-      AddUpdateCheckCommand(root), AddInstallCommand(root),  AddHelpCommand(root),
+      AddKeyCommand(root),         AddConnectCommand(root),      AddDiscoverCommand(root),
+      AddPairCommand(root),        AddLinkCommand(root),         AddReleasesCommand(root),
+      AddAPKCommand(root),         AddCatalogCommand(root),      AddDownloadCommand(root),
+      AddPushCommand(root),        AddPackagesCommand(root),     AddStateCommand(root),
+      AddUpdateCheckCommand(root), AddInstallCommand(root),      AddHelpCommand(root),
+      AddHomeCommand(root),        AddOpenSettingsCommand(root), AddGuardCommand(root),
       AddRestoreCommand(root),     AddUninstallCommand(root)};
   int status = kExitUsage;
   if (!Parse(root, argc, argv, &status)) return status;

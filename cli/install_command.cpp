@@ -15,6 +15,7 @@
 #include "install/read_install_catalog.h"
 #include "install/read_local_apk.h"
 #include "install/run_install.h"
+#include "tv/desktop_action.h"
 
 namespace zentutv {
 namespace {
@@ -24,6 +25,7 @@ struct InstallArgs {
   std::string edition;
   std::string apk;
   bool allowEditionChange = false;
+  std::string then;  // "home": set the installed edition as the default home afterwards
   std::shared_ptr<NetworkOptions> network;
 };
 
@@ -42,40 +44,75 @@ void Report(const Finish& finish, bool ok, const std::string& message) {
   finish(ok ? kExitDone : kExitFailed);
 }
 
-InstallCompletion Reporter(Finish finish) {
-  return [finish](bool ok, const std::string& message) { Report(finish, ok, message); };
+// Where "--then home" acts once the install succeeded.
+struct HomeAfter {
+  std::string host;
+  int64_t port = 0;
+  int64_t edition = 0;
+};
+
+// After a successful install the set-home text follows the install's; the install's status
+// stands whatever the TV says about the home.
+InstallCompletion Reporter(Finish finish, std::optional<HomeAfter> home = std::nullopt) {
+  return [finish, home](bool ok, const std::string& message) {
+    if (!ok || !home) {
+      Report(finish, ok, message);
+      return;
+    }
+    ZentuTVPerformDesktopAction(home->host, home->port, ZentuTVDesktopActionSetHome, home->edition,
+                                PrintProgress, [finish, message](bool, const std::string& text) {
+                                  Report(finish, true, message + "\n\n" + text);
+                                });
+  };
+}
+
+std::optional<HomeAfter> HomeAfterFor(const std::string& host, int64_t port,
+                                      const InstallArgs& args, int64_t edition) {
+  if (args.then != "home") return std::nullopt;
+  return HomeAfter{host, port, edition};
+}
+
+// The guard edition is never offered as a home.
+bool RefuseGuardHome(const InstallArgs& args, int64_t edition) {
+  if (args.then != "home" || edition != ZentuTVEditionGuard) return false;
+  std::fprintf(stderr, "zentutv install: --then home does not take the guard edition\n");
+  return true;
 }
 
 void InstallLocalFile(const std::string& host, int64_t port, const InstallArgs& args,
                       Finish finish) {
   const bool allow = args.allowEditionChange;
-  ZentuTVReadLocalAPK(args.apk, [host, port, allow, finish](
-                                    std::optional<ZentuTVInstallPackage> package,
-                                    std::optional<std::string> message) {
-    if (!package) {
-      Report(finish, false, message.value_or(kLocalAPKUnreadable));
-      return;
-    }
-    ZentuTVInstallLocalAPK(host, port, std::move(*package), allow, PrintProgress, Reporter(finish));
-  });
+  ZentuTVReadLocalAPK(
+      args.apk, [host, port, allow, args, finish](std::optional<ZentuTVInstallPackage> package,
+                                                  std::optional<std::string> message) {
+        if (!package) {
+          Report(finish, false, message.value_or(kLocalAPKUnreadable));
+          return;
+        }
+        if (RefuseGuardHome(args, package->edition)) return finish(kExitUsage);
+        std::optional<HomeAfter> home = HomeAfterFor(host, port, args, package->edition);
+        ZentuTVInstallLocalAPK(host, port, std::move(*package), allow, PrintProgress,
+                               Reporter(finish, std::move(home)));
+      });
 }
 
 // With a swap allowed the record is picked here, so the catalogs are read before the install.
-void InstallFromCatalog(const std::string& host, int64_t port, int64_t edition, Finish finish) {
+void InstallFromCatalog(const std::string& host, int64_t port, int64_t edition, Finish finish,
+                        std::optional<HomeAfter> home) {
   PrintProgress(kInstallReadingCatalogs);
-  ZentuTVReadInstallCatalog(
-      [host, port, edition, finish](std::optional<std::vector<ZentuTVInstallPackage>> packages,
-                                    std::optional<std::string> message) {
-        if (packages) {
-          for (ZentuTVInstallPackage& package : *packages) {
-            if (package.edition != edition) continue;
-            ZentuTVInstallCatalogPackage(host, port, std::move(package), true, PrintProgress,
-                                         Reporter(finish));
-            return;
-          }
-        }
-        Report(finish, false, message.value_or(kNoMatchingDownload));
-      });
+  ZentuTVReadInstallCatalog([host, port, edition, finish, home](
+                                std::optional<std::vector<ZentuTVInstallPackage>> packages,
+                                std::optional<std::string> message) {
+    if (packages) {
+      for (ZentuTVInstallPackage& package : *packages) {
+        if (package.edition != edition) continue;
+        ZentuTVInstallCatalogPackage(host, port, std::move(package), true, PrintProgress,
+                                     Reporter(finish, home));
+        return;
+      }
+    }
+    Report(finish, false, message.value_or(kNoMatchingDownload));
+  });
 }
 
 int RunInstallCommand(const InstallArgs& args) {
@@ -86,15 +123,20 @@ int RunInstallCommand(const InstallArgs& args) {
     std::fprintf(stderr, "zentutv install: give exactly one of --edition and --apk\n");
     return kExitUsage;
   }
+  if (args.apk.empty() && RefuseGuardHome(args, EditionCode(args.edition))) {
+    return kExitUsage;
+  }
   if (!ApplyNetworkOptions(*args.network, "zentutv install")) return kExitUsage;
   return RunMainLoopUntilFinished([&](Finish finish) {
+    const int64_t edition = EditionCode(args.edition);
     if (!args.apk.empty()) {
       InstallLocalFile(host, port, args, std::move(finish));
     } else if (args.allowEditionChange) {
-      InstallFromCatalog(host, port, EditionCode(args.edition), std::move(finish));
+      InstallFromCatalog(host, port, edition, std::move(finish),
+                         HomeAfterFor(host, port, args, edition));
     } else {
-      ZentuTVInstallRelease(host, port, EditionCode(args.edition), PrintProgress,
-                            Reporter(std::move(finish)));
+      ZentuTVInstallRelease(host, port, edition, PrintProgress,
+                            Reporter(std::move(finish), HomeAfterFor(host, port, args, edition)));
     }
   });
 }
@@ -118,6 +160,9 @@ Command AddInstallCommand(CLI::App& root) {
   edition->excludes(apk);
   app->add_flag("--allow-edition-change", args->allowEditionChange,
                 "allow replacing the installed standard edition by guard or the reverse");
+  app->add_option("--then", args->then, "after a successful install, make it the default home")
+      ->check(CLI::IsMember({"home"}))
+      ->type_name("home");
   args->network = AddNetworkOptions(*app);
   return Command{app, [args] { return RunInstallCommand(*args); }};
 }

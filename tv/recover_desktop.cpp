@@ -5,13 +5,13 @@
 #include <set>
 
 #include "adb/shell_query.h"
-#include "platform/matches.h"
 #include "tv/editions.h"
 #include "tv/guard_apk.h"
 #include "tv/operation_runner.h"
 #include "tv/read_desktop_state.h"
 #include "tv/stop_own_guard.h"
 #include "tv/tv_queries.h"
+#include "tv/tv_settings.h"
 #include "tv/uninstall_proof.h"
 #include "tv/verify_original_home.h"
 
@@ -58,21 +58,11 @@ bool Contains(const std::vector<ZentuTVEdition>& editions, ZentuTVEdition editio
   return std::find(editions.begin(), editions.end(), edition) != editions.end();
 }
 
-// The TV's default-home settings page; true when "am start" shows it opened.
+// Any code but the accessibility one opens the default-home page.
+constexpr int64_t kHomeSettingsAction = 3;
+
 bool OpenHomeSettings(TVLink& link, const ZentuTVDesktopState& state) {
-  const std::optional<std::string> output =
-      FixedQuery(link,
-                 "am start -W" + UserOption(state.androidUser(), state.androidAPI()) +
-                     " -a android.settings.HOME_SETTINGS",
-                 kStartSeconds, kStartBytes);
-  if (!output || output->empty()) return false;
-  if (Matches(
-          output,
-          "(?im)^[\\t ]*(?:error\\b|exception\\b|securityexception\\b|status:(?![\\t ]*ok\\b))"))
-    return false;
-  return Matches(output,
-                 "(?im)^\\s*(?:Status:\\s*ok\\s*$|Activity:\\s*[A-Za-z]|Warning: Activity not "
-                 "started, intent has been delivered)");
+  return OpenTVSettings(link, state, kHomeSettingsAction);
 }
 
 // The checks both modes start with; none after setting `outcome`'s message.

@@ -280,7 +280,7 @@ TEST(AndroidFlows, StartingActivitiesAsEachVersionReportsIt) {
   EXPECT_EQ(
       tv.ShellWithStatus("am start -W --user 0 -a android.settings.HOME_SETTINGS"),
       "Starting: Intent { act=android.settings.HOME_SETTINGS }\nError: Activity not started, "
-      "unable to resolve Intent { act=android.settings.HOME_SETTINGS flg=0x10000000 }\nstatus=1\n");
+      "unable to resolve Intent { act=android.settings.HOME_SETTINGS flg=0x10000000 }\nstatus=0\n");
   EXPECT_EQ(tv.ShellWithStatus(std::string("am start -W --user 0 -n ") + kZentuHome),
             std::string("Starting: Intent { cmp=") + kZentuHome +
                 " }\nStatus: ok\nLaunchState: COLD\n" + "Activity: " + kZentuHome +
@@ -297,7 +297,8 @@ TEST(AndroidFlows, StartingActivitiesAsEachVersionReportsIt) {
       << activities;
   EXPECT_EQ(tv.ShellWithStatus("am start -W --user 0 -n com.example/.Missing"),
             "Starting: Intent { cmp=com.example/.Missing }\n"
-            "Error: Activity class {com.example/com.example.Missing} does not exist.\nstatus=1\n");
+            "Error: Activity class {com.example/com.example.Missing} does not exist.\nstatus=0\n")
+      << "a start it could not make still exits 0, as on Android";
   EXPECT_EQ(
       tv.ShellWithStatus("am start -W --user 0 -a android.settings.APPLICATION_DETAILS_SETTINGS "
                          "-d package:app.zentutv.launcher"),

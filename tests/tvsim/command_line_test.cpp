@@ -113,6 +113,21 @@ TEST(CommandLine, SwitchesSetTheirOptions) {
          const Faults& f = l.simulator.adbd.faults;
          return f.fault_on && f.fault_on->prefix == "shell:pm install" && f.fault_on->nth == 1;
        }},
+      // split at the first "=": the command keeps its own
+      {{"--run-before", "shell:cmd package resolve-activity#2=settings put secure a=b",
+        "--run-before=shell:am=am switch-user 10", "--ignore", "shell:cmd package set-home",
+        "--ignore=shell:settings put#3"},
+       [](const CommandLine& l) {
+         const Faults& f = l.simulator.adbd.faults;
+         return f.run_before.size() == 2 &&
+                f.run_before[0].target.prefix == "shell:cmd package resolve-activity" &&
+                f.run_before[0].target.nth == 2 &&
+                f.run_before[0].command == "settings put secure a=b" &&
+                f.run_before[1].target.prefix == "shell:am" && f.run_before[1].target.nth == 1 &&
+                f.run_before[1].command == "am switch-user 10" && f.ignored.size() == 2 &&
+                f.ignored[0].prefix == "shell:cmd package set-home" && f.ignored[0].nth == 1 &&
+                f.ignored[1].prefix == "shell:settings put" && f.ignored[1].nth == 3;
+       }},
       {{"--install-confirm", "reject", "--install-exit=2"},
        [](const CommandLine& l) {
          const InstallerAnswers& a = l.simulator.android.installer;
@@ -171,6 +186,13 @@ TEST(CommandLine, BadOrMissingValuesAreRefused) {
       {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--fault-on", "#2"},
       {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--fault-on", "shell:#two"},
       {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--after-upload", ""},
+      // a hook needs its target and its command
+      {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--run-before", "shell:am"},
+      {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--run-before", "shell:am="},
+      {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--run-before", "=am switch-user 10"},
+      {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--run-before", "shell:#0=true"},
+      {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--ignore", "shell:#0"},
+      {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--ignore", ""},
       {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--install-confirm", "later"},
       // the announcement's details without the announcement itself
       {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--advertise-name", "TV"},

@@ -271,6 +271,42 @@ TEST_F(Faulty, TheAfterUploadCommandRunsBeforeEachUploadsOkay) {
   }
 }
 
+// Each hook runs once, just before its stream, counted over every connection; a stream that
+// matches no hook runs alone.
+TEST_F(Faulty, RunBeforeActsJustBeforeTheNthMatchingStream) {
+  ASSERT_TRUE(Start([](tvsim::Faults& f) {
+    f.run_before = {{{"shell:cat /data/local/tmp/n", 2}, "echo two >> /data/local/tmp/n"},
+                    {{"shell:cat", 1}, "echo one >> /data/local/tmp/n"}};
+  }));
+  ASSERT_TRUE(host_->ConnectWithoutAuth());
+  EXPECT_EQ(Shell("echo start > /data/local/tmp/n"), "");
+  EXPECT_EQ(Shell("cat /data/local/tmp/n"), "start\none\n");
+  std::optional<RawHost> second = RawHost::Connect(tv_.port);
+  ASSERT_TRUE(second && second->ConnectWithoutAuth());
+  std::optional<Frame> opened = second->Open("shell:cat /data/local/tmp/n");
+  ASSERT_TRUE(opened && opened->command == kOKAY);
+  EXPECT_EQ(second->ReadUntilClose(opened->arg0), "start\none\ntwo\n");
+  EXPECT_EQ(Shell("cat /data/local/tmp/n"), "start\none\ntwo\n") << "each hook runs once";
+  EXPECT_TRUE(tv_.Logged(WireEntry::Kind::kFault, "echo two >> /data/local/tmp/n"));
+}
+
+// The ignored stream answers as the TV would, but the model reads afterwards as before it;
+// the streams around it keep their changes.
+TEST_F(Faulty, AnIgnoredStreamAnswersButKeepsNoChange) {
+  ASSERT_TRUE(Start([](tvsim::Faults& f) { f.ignored = {{"shell:settings --user 0 put", 2}}; }));
+  ASSERT_TRUE(host_->ConnectWithoutAuth());
+  const std::string read = "settings --user 0 get secure enabled_accessibility_services";
+  EXPECT_EQ(Shell("settings --user 0 put secure enabled_accessibility_services a.b/.One"), "");
+  EXPECT_EQ(Shell(read), "a.b/.One\n");
+  EXPECT_EQ(Shell("settings --user 0 put secure enabled_accessibility_services a.b/.Two; " + read),
+            "a.b/.Two\n")
+      << "the stream itself sees its change";
+  EXPECT_EQ(Shell(read), "a.b/.One\n") << "the TV dropped it";
+  EXPECT_EQ(Shell("settings --user 0 put secure enabled_accessibility_services a.b/.Three"), "");
+  EXPECT_EQ(Shell(read), "a.b/.Three\n");
+  EXPECT_TRUE(tv_.Logged(WireEntry::Kind::kFault, "changes dropped"));
+}
+
 TEST_F(Faulty, AStallStopsADownloadMidwayForGoodOrForAWhile) {
   for (std::chrono::milliseconds stall_for :
        {std::chrono::milliseconds(0), std::chrono::milliseconds(1000)}) {

@@ -45,6 +45,15 @@ std::optional<FaultTarget> ParseFaultTarget(std::string_view text) {
   return target;
 }
 
+// "PREFIX[#N]=COMMAND", split at the first "=".
+std::optional<RunBefore> ParseRunBefore(std::string_view text) {
+  const size_t equals = text.find('=');
+  if (equals == std::string_view::npos || equals + 1 == text.size()) return {};
+  const std::optional<FaultTarget> target = ParseFaultTarget(text.substr(0, equals));
+  if (!target) return {};
+  return RunBefore{*target, std::string(text.substr(equals + 1))};
+}
+
 std::optional<Endpoint> ParseListen(std::string_view text) {
   const size_t colon = text.rfind(':');
   if (colon == std::string_view::npos) return {};
@@ -175,6 +184,16 @@ bool ApplyValueSwitch(std::string_view name, std::string_view value, CommandLine
     faults.fault_on = ParseFaultTarget(value);
     return faults.fault_on.has_value();
   }
+  if (name == "--run-before") {
+    const std::optional<RunBefore> hook = ParseRunBefore(value);
+    if (hook) faults.run_before.push_back(*hook);
+    return hook.has_value();
+  }
+  if (name == "--ignore") {
+    const std::optional<FaultTarget> target = ParseFaultTarget(value);
+    if (target) faults.ignored.push_back(*target);
+    return target.has_value();
+  }
   if (name == "--after-upload") {
     faults.after_upload_command = std::string(value);
     return !value.empty();
@@ -199,7 +218,8 @@ bool IsValueSwitch(std::string_view name) {
                                  "--tls-listen",     "--pair-listen",
                                  "--pair-code",      "--pair-window-ms",
                                  "--advertise-name", "--advertise-address",
-                                 "--fault-on",       "--after-upload"}) {
+                                 "--fault-on",       "--after-upload",
+                                 "--run-before",     "--ignore"}) {
     if (name == known) return true;
   }
   return false;
@@ -333,6 +353,11 @@ std::string Usage() {
          "                          the messages the TV sends on that stream\n"
          "  --after-upload COMMAND  run this TV shell command after each upload is stored,\n"
          "                          before the TV acknowledges it (a change mid-transfer)\n"
+         "  --run-before PREFIX[#N]=COMMAND  run COMMAND in the TV's shell once, just\n"
+         "                          before the TV serves the Nth stream (counted as for\n"
+         "                          --fault-on) whose service starts with PREFIX; repeatable\n"
+         "  --ignore PREFIX[#N]     answer that stream as usual but keep none of its changes\n"
+         "                          (settings, home, app ops, packages); repeatable\n"
          "  --flood BYTES           shell output starts with BYTES of filler\n"
          "  --stall-after BYTES     stop a transfer once a stream moved BYTES ...\n"
          "  --stall-for MS          ... for MS milliseconds (default: for good)\n"

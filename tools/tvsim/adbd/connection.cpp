@@ -24,7 +24,7 @@ struct Connection::Session {
                   connection.context_.prompt, connection.context_.log, connection.number_, wake_fd),
         streams(connection.context_.device, connection.context_.options, connection.context_.log,
                 connection.number_, connection.context_.next_remote_id,
-                connection.context_.fault_target_matches) {}
+                connection.context_.fault_target_matches, connection.context_.hooks) {}
 
   MessageWriter writer;
   Handshake handshake;

@@ -12,6 +12,7 @@
 #include "tools/tvsim/adbd/message_writer.h"
 #include "tools/tvsim/adbd/options.h"
 #include "tools/tvsim/adbd/owner_prompt.h"
+#include "tools/tvsim/adbd/stream_hooks.h"
 #include "tools/tvsim/adbd/streams.h"
 #include "tools/tvsim/adbd/transport.h"
 #include "tools/tvsim/adbd/wire_log.h"
@@ -27,6 +28,7 @@ struct ConnectionContext {
   WireLog& log;
   std::atomic<uint32_t>& next_remote_id;
   std::atomic<uint32_t>& fault_target_matches;  // streams so far that --fault-on's prefix named
+  StreamHooks& hooks;                           // --run-before and --ignore
   int stop_fd;                                  // readable once the simulator stops
 };
 

@@ -31,6 +31,16 @@ std::optional<std::string> Device::RunCommand(const std::string& command,
   return RunShellCommand(tv_, command, limit, error);
 }
 
+std::optional<std::string> Device::SaveModelText() const {
+  std::lock_guard lock(mutex_);
+  return tv_.SaveModelText();
+}
+
+bool Device::RestoreModelText(const std::string& text) const {
+  std::lock_guard lock(mutex_);
+  return tv_.RestoreModelText(text);
+}
+
 std::optional<std::filesystem::path> Device::HostPath(const std::string& tv_path) const {
   std::lock_guard lock(mutex_);
   std::optional<std::filesystem::path> path = tv_.HostPath(tv_path);

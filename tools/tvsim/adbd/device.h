@@ -22,6 +22,9 @@ class Device {
   // Runs a shell command to its end (at most `limit`); its output, none on failure.
   std::optional<std::string> RunCommand(const std::string& command, std::chrono::milliseconds limit,
                                         std::string* error) const;
+  // The model's bytes now and putting them back, for a stream whose changes the TV drops.
+  std::optional<std::string> SaveModelText() const;
+  bool RestoreModelText(const std::string& text) const;
   // The host path for a path on the TV, refused when it or any link on the way leads out of
   // the TV's root.
   std::optional<std::filesystem::path> HostPath(const std::string& tv_path) const;

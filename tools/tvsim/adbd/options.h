@@ -26,6 +26,13 @@ struct FaultTarget {
   uint32_t nth = 1;
 };
 
+// A TV shell command run once, just before the TV serves the stream `target` names (the
+// owner acting with the remote between two of the host's commands).
+struct RunBefore {
+  FaultTarget target;
+  std::string command;
+};
+
 struct Faults {
   bool never_answer = false;          // accept the connection, read, never send anything
   uint32_t close_after_messages = 0;  // close the connection right after sending this many
@@ -50,6 +57,10 @@ struct Faults {
   // A TV shell command run after each upload is stored, before the TV acknowledges it: the
   // TV changing while the host's transfer is under way.
   std::string after_upload_command;
+  // Commands run before the streams they name.
+  std::vector<RunBefore> run_before;
+  // Streams the TV answers as usual while keeping none of their changes to its model.
+  std::vector<FaultTarget> ignored;
 };
 
 // The device side of ADB: protocol parameters, authorization and faults.

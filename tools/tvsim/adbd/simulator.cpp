@@ -39,6 +39,7 @@ std::optional<Endpoint> Simulator::Start(const SimulatorOptions& options, std::s
   if (!tv || !tv->SetInstallerAnswers(options_.android.installer, error)) return std::nullopt;
   log_ = std::make_unique<WireLog>(options_.verbose);
   device_ = std::make_unique<Device>(std::move(*tv));
+  hooks_ = std::make_unique<StreamHooks>(options_.adbd.faults, *device_, *log_);
   keys_ = std::make_unique<AuthorizedKeys>(authorized_keys_file());
   prompt_ = std::make_unique<OwnerPrompt>(options_.adbd.approval, *keys_, *log_);
   stop_fd_.reset(eventfd(0, EFD_CLOEXEC));
@@ -133,8 +134,8 @@ void Simulator::StartWireless() {
 
 ConnectionContext Simulator::Context() {
   return ConnectionContext{
-      options_.adbd,         *device_,      *keys_, *prompt_, *log_, next_remote_id_,
-      fault_target_matches_, stop_fd_.get()};
+      options_.adbd,         *device_, *keys_,        *prompt_, *log_, next_remote_id_,
+      fault_target_matches_, *hooks_,  stop_fd_.get()};
 }
 
 template <typename Serve>

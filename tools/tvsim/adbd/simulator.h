@@ -20,6 +20,7 @@
 #include "tools/tvsim/adbd/listener.h"
 #include "tools/tvsim/adbd/options.h"
 #include "tools/tvsim/adbd/owner_prompt.h"
+#include "tools/tvsim/adbd/stream_hooks.h"
 #include "tools/tvsim/adbd/wire_log.h"
 #include "tools/tvsim/adbd/wireless_debugging.h"
 #include "tools/tvsim/adbd/wireless_options.h"
@@ -89,6 +90,7 @@ class Simulator {
   SimulatorOptions options_;
   std::unique_ptr<WireLog> log_;
   std::unique_ptr<Device> device_;
+  std::unique_ptr<StreamHooks> hooks_;
   std::unique_ptr<AuthorizedKeys> keys_;
   std::unique_ptr<OwnerPrompt> prompt_;
   std::unique_ptr<Listener> listener_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tools/tvsim/adbd/dropped_changes_service.h"
 #include "tools/tvsim/adbd/services.h"
 
 namespace tvsim {
@@ -80,9 +81,16 @@ bool StreamTable::OnOpen(const Message& message, MessageWriter& writer) {
   }
   std::string why;
   const bool aimed = Aimed(name);
+  const bool drop_changes = hooks_.BeforeStream(name, connection_);
+  const std::optional<std::string> model_before =
+      drop_changes ? device_.SaveModelText() : std::nullopt;
   std::unique_ptr<StreamService> service =
       OpenService(name, device_, options_.faults, aimed, log_, connection_, &why);
   if (!service) return Refuse(local_id, std::string(name) + ": " + why, writer);
+  if (model_before) {
+    service = std::make_unique<DroppedChangesService>(std::move(service), device_, *model_before,
+                                                      log_, connection_);
+  }
   const uint32_t remote_id = NewRemoteId();
   Stream& stream = streams_[remote_id] = Stream{local_id, std::move(service), {}, false, 0, aimed};
   return SendOn(stream, writer, kCommandOkay, remote_id, local_id);

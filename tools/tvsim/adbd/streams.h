@@ -13,6 +13,7 @@
 #include "tools/tvsim/adbd/message.h"
 #include "tools/tvsim/adbd/message_writer.h"
 #include "tools/tvsim/adbd/options.h"
+#include "tools/tvsim/adbd/stream_hooks.h"
 #include "tools/tvsim/adbd/stream_service.h"
 #include "tools/tvsim/adbd/wire_log.h"
 
@@ -25,13 +26,15 @@ namespace tvsim {
 class StreamTable {
  public:
   StreamTable(const Device& device, const AdbdOptions& options, WireLog& log, int connection,
-              std::atomic<uint32_t>& next_remote_id, std::atomic<uint32_t>& fault_target_matches)
+              std::atomic<uint32_t>& next_remote_id, std::atomic<uint32_t>& fault_target_matches,
+              StreamHooks& hooks)
       : device_(device),
         options_(options),
         log_(log),
         connection_(connection),
         next_remote_id_(next_remote_id),
-        fault_target_matches_(fault_target_matches) {}
+        fault_target_matches_(fault_target_matches),
+        hooks_(hooks) {}
 
   bool OnOpen(const Message& message, MessageWriter& writer);
   bool OnWrite(const Message& message, MessageWriter& writer);
@@ -82,6 +85,7 @@ class StreamTable {
   const int connection_;
   std::atomic<uint32_t>& next_remote_id_;
   std::atomic<uint32_t>& fault_target_matches_;
+  StreamHooks& hooks_;
   StreamMap streams_;
   std::optional<std::pair<uint32_t, uint32_t>> last_closed_;    // (remote id, local id)
   std::optional<std::pair<uint32_t, uint32_t>> deferred_okay_;  // (remote id, local id)

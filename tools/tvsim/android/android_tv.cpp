@@ -111,6 +111,19 @@ std::string AndroidTV::DumpJSON() const {
   return JsonText(json);
 }
 
+std::optional<std::string> AndroidTV::SaveModelText() const {
+  std::string error;
+  auto lock = ModelLock::Take(root_, false, &error);
+  if (!lock) return {};
+  return ReadWholeFile(root_ / kModelFile);
+}
+
+bool AndroidTV::RestoreModelText(const std::string& text) const {
+  std::string error;
+  auto lock = ModelLock::Take(root_, true, &error);
+  return lock && WriteFileAtomically(root_ / kModelFile, text, 0600);
+}
+
 std::string AndroidTV::DeviceBanner() const {
   std::string error;
   auto lock = ModelLock::Take(root_, false, &error);

@@ -98,6 +98,10 @@ class AndroidTV {
   // every installed APK and everything under /data/local/tmp. "{}" if the state cannot be
   // read.
   std::string DumpJSON() const;
+  // The model file's bytes as they are now, to put back with RestoreModel (a command whose
+  // changes the TV drops); none when it cannot be read.
+  std::optional<std::string> SaveModelText() const;
+  bool RestoreModelText(const std::string& text) const;
   // The "CNXN" banner payload: "device::ro.product.name=...;ro.product.model=...;
   // ro.product.device=...;" with no "features=" part (the ADB side adds one if it wants).
   std::string DeviceBanner() const;

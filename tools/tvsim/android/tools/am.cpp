@@ -21,6 +21,13 @@ int Fail(ToolRun& run, const std::string& message) {
   return 1;
 }
 
+// Android's activity manager reports a start it could not make on stderr and still exits 0;
+// only the "Error:" line tells.
+int NotStarted(ToolRun& run, const std::string& message) {
+  run.Err(message + "\n");
+  return 0;
+}
+
 bool ReadStart(ToolRun& run, ArgReader& reader, StartRequest* request) {
   request->user = run.model().current_user;
   while (!reader.done()) {
@@ -71,15 +78,16 @@ int Start(ToolRun& run, ArgReader& reader) {
   Model& model = run.model();
   run.Out("Starting: " + IntentText(request.intent, false) + "\n");
   if (model.FindUser(request.user) == nullptr || request.user != model.current_user) {
-    return Fail(run, "Error: Activity not started, user " + std::to_string(request.user) +
-                         " is not running");
+    return NotStarted(run, "Error: Activity not started, user " + std::to_string(request.user) +
+                               " is not running");
   }
   const auto target = Target(model, request);
   if (!target) {
     if (!request.intent.component.empty()) {
-      return Fail(run, "Error: Activity class {" + request.intent.component + "} does not exist.");
+      return NotStarted(run,
+                        "Error: Activity class {" + request.intent.component + "} does not exist.");
     }
-    return Fail(
+    return NotStarted(
         run, "Error: Activity not started, unable to resolve " + IntentText(request.intent, true));
   }
   const bool delivered = *target == model.resumed_activity;

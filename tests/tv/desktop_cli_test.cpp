@@ -1,0 +1,289 @@
+// `zentutv home`, `open-settings`, `guard` and `install --then home` as a user runs them,
+// against simulated TVs in a private network: texts, exit statuses, what the TV was asked
+// and what it kept.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+
+#include "platform/bytes.h"
+#include "tests/support/run_process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/tv/tv_in_lan.h"
+
+namespace zentutv {
+namespace {
+
+using nlohmann::json;
+
+constexpr char kStandardPath[] = "/data/app/app.zentutv.launcher-AbC123/base.apk";
+constexpr char kStandardPackage[] = "app.zentutv.launcher";
+constexpr char kStandardHome[] = "app.zentutv.launcher/app.vintrel.tv.MainActivity";
+constexpr char kStandardGuard[] = "app.zentutv.launcher/app.vintrel.tv.guard.HomeGuardService";
+constexpr char kAddress[] = "192.168.77.2:5555";
+
+json Standard(bool official = true) {
+  json package = {{"name", kStandardPackage},
+                  {"users", {0}},
+                  {"home_activities", {kStandardHome}},
+                  {"accessibility_services", {kStandardGuard}}};
+  if (official) package["apks"] = {kStandardPath};
+  return package;
+}
+
+class DesktopCli : public ::testing::Test {
+ protected:
+  static std::string StandInPath(const std::string& name) {
+    return std::string(ZENTUTV_STANDINS_DIR) + "/ZentuTV-" + name + ".apk";
+  }
+
+  // A TV at 192.168.77.2:5555 with `seed` over `profile`; an official standard build at
+  // kStandardPath unless `official` is false. Inside the private network.
+  bool StartTV(LanTV* tv, json seed, bool official = true, const std::string& profile = "api34") {
+    if (official) {
+      std::ifstream in(StandInPath("4.2.1-standard"), std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+      seed["files"][kStandardPath] = Base64Encode(AsBytes(bytes));
+    }
+    const auto file = tv->dir.path() / "seed.json";
+    std::ofstream(file) << seed.dump();
+    tv->options.seed = file;
+    tv->options.android.profile = profile;
+    return tv->Start();
+  }
+
+  // The CLI with the official catalogs on a closed local port, so a proof that needs them
+  // fails at once without anything leaving the test's network.
+  ProcessResult Run(std::vector<std::string> args) {
+    args.insert(args.begin(), ZENTUTV_CLI_PATH);
+    std::vector<std::string> env = HomeEnvironment(home_.path());
+    env.push_back("ZENTUTV_KEYCHAIN=files");
+    std::string resolve = "ZENTUTV_RESOLVE=";
+    for (const char* host :
+         {"zentutv.app", "github.com", "raw.githubusercontent.com", "api.github.com",
+          "objects.githubusercontent.com", "release-assets.githubusercontent.com"}) {
+      resolve += std::string(resolve.back() == '=' ? "" : ",") + host + "=127.0.0.1:1";
+    }
+    env.push_back(resolve);
+    return RunProcess(std::move(args), std::move(env), home_.path());
+  }
+
+  static json Dump(const LanTV& tv) {
+    return json::parse(tv.simulator.device().tv().DumpJSON(), nullptr, false);
+  }
+
+  static bool Asked(const LanTV& tv, const std::string& text) {
+    for (const tvsim::WireEntry& entry : tv.simulator.wire_log().Snapshot()) {
+      if (entry.kind == tvsim::WireEntry::Kind::kReceived && entry.command == kCommandOPEN &&
+          entry.preview.find(text) != std::string::npos) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  TempDir home_;
+};
+
+TEST_F(DesktopCli, UsageErrorsExitTwoBeforeAnyConnection) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"home"},
+      {"home", "192.168.77.2"},
+      {"home", kAddress, "--edition", "premium"},
+      {"open-settings", kAddress},
+      {"open-settings", kAddress, "notifications"},
+      {"guard", kAddress, "check"},
+      {"guard", kAddress, "toggle", "accessibility"},
+      {"guard", kAddress, "check", "notifications"},
+      {"guard", kAddress, "check", "usage", "--edition", "all"},
+      {"install", kAddress, "--edition", "lite", "--then", "desktop"},
+      // the guard edition is never offered as a home
+      {"install", kAddress, "--edition", "guard", "--then", "home"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    const ProcessResult result = Run(args);
+    EXPECT_EQ(result.exit_status, 2) << ::testing::PrintToString(args) << result.err;
+    EXPECT_EQ(result.out, "") << ::testing::PrintToString(args);
+  }
+}
+
+// Without --edition the command acts on the first edition the TV has, or says there is none.
+TEST_F(DesktopCli, HomeSetsAndVerifiesTheInstalledEdition) {
+  IN_PRIVATE_NET([&] {
+    {
+      LanTV tv;
+      ASSERT_TRUE(StartTV(&tv, {{"packages", {Standard()}}})) << tv.error;
+      const ProcessResult home = Run({"home", kAddress});
+      EXPECT_EQ(home.exit_status, 0) << home.err;
+      EXPECT_EQ(home.out,
+                "已核实当前用户的系统默认桌面为 ZentuTV。可以用遥控器按 Home 键确认实际表现。\n");
+      EXPECT_NE(home.err.find("正在核对目标电视和当前用户…"), std::string::npos) << home.err;
+      EXPECT_EQ(Dump(tv)["preferred_home"]["0"], kStandardHome);
+    }
+    {
+      LanTV tv;
+      ASSERT_TRUE(StartTV(&tv, json::object(), false)) << tv.error;
+      for (std::vector<std::string> args : {std::vector<std::string>{"home", kAddress},
+                                            {"open-settings", kAddress, "home"},
+                                            {"guard", kAddress, "check", "accessibility"}}) {
+        const ProcessResult none = Run(args);
+        EXPECT_EQ(none.exit_status, 1) << none.err;
+        EXPECT_EQ(none.out, "尚未安装 ZentuTV\n");
+      }
+    }
+  });
+}
+
+// A set-home the TV drops: exit 1 with the fallback text, the home page left open.
+TEST_F(DesktopCli, ADroppedHomeFailsAndLeavesThePageOpen) {
+  IN_PRIVATE_NET([&] {
+    LanTV tv;
+    tv.options.adbd.faults.ignored = {{"shell:cmd package set-home-activity", 1}};
+    const json pages = {{"android.settings.HOME_SETTINGS", "com.android.tv.settings/.Home"}};
+    ASSERT_TRUE(StartTV(&tv, {{"packages", {Standard()}}, {"settings_activities", pages}}))
+        << tv.error;
+    const ProcessResult home = Run({"home", kAddress, "--edition", "standard"});
+    EXPECT_EQ(home.exit_status, 1);
+    EXPECT_EQ(home.out,
+              "电视未确认自动切换。已尝试打开默认桌面设置，请用遥控器选 ZentuTV 后刷新。\n");
+    const json dump = Dump(tv);
+    EXPECT_FALSE(dump["preferred_home"].contains("0"));
+    EXPECT_EQ(dump["resumed_activity"], "com.android.tv.settings/com.android.tv.settings.Home");
+  });
+}
+
+TEST_F(DesktopCli, OpenSettingsExitsZeroOnlyWhenThePageOpened) {
+  IN_PRIVATE_NET([&] {
+    LanTV tv;
+    ASSERT_TRUE(StartTV(&tv, {{"packages", {Standard()}}})) << tv.error;
+    const ProcessResult accessibility = Run({"open-settings", kAddress, "accessibility"});
+    EXPECT_EQ(accessibility.exit_status, 0) << accessibility.err;
+    EXPECT_EQ(accessibility.out,
+              "已在电视打开无障碍设置。用遥控器开启 ZentuTV 桌面守护，再回到手机刷新状态。\n");
+    // api34 has no home settings page unless seeded
+    const ProcessResult home = Run({"open-settings", kAddress, "home"});
+    EXPECT_EQ(home.exit_status, 1);
+    EXPECT_EQ(home.out,
+              "电视未提供可远程打开的默认桌面入口。请在电视的默认应用或桌面设置中查看可选桌面。\n");
+    EXPECT_TRUE(Asked(tv, "shell:am start -W --user 0 -a android.sett"));
+  });
+}
+
+// Check, enable and disable of the accessibility guard: the title and state line, the JSON
+// form, and the exit status that follows the state the TV confirmed.
+TEST_F(DesktopCli, GuardReportsTheStateTheTVConfirmed) {
+  IN_PRIVATE_NET([&] {
+    LanTV tv;
+    ASSERT_TRUE(StartTV(&tv, {{"packages", {Standard()}}})) << tv.error;
+    const ProcessResult check = Run({"guard", kAddress, "check", "accessibility"});
+    EXPECT_EQ(check.exit_status, 0) << check.err;
+    EXPECT_EQ(check.out, "无障碍服务 · 未开启\nZentuTV 的守护服务未加入无障碍列表。\n");
+    EXPECT_NE(check.err.find("正在检查无障碍桌面守护"), std::string::npos) << check.err;
+
+    const ProcessResult enable = Run({"guard", kAddress, "enable", "accessibility", "--json"});
+    EXPECT_EQ(enable.exit_status, 0) << enable.err << enable.out;
+    const json enabled = json::parse(enable.out, nullptr, false);
+    EXPECT_EQ(enabled,
+              (json{{"results",
+                     {{{"permission", 0},
+                       {"title", "无障碍服务"},
+                       {"state", 2},
+                       {"stateLabel", "已开启"},
+                       {"message",
+                        "已核实 ZentuTV 守护服务已连接。可按电视遥控器 Home 键检查实际行为。"}}}}}))
+        << enable.out;
+    EXPECT_EQ(Dump(tv)["secure_settings"]["0"]["enabled_accessibility_services"], kStandardGuard);
+
+    // Enabling again asks for nothing new; disabling writes the empty list back.
+    const ProcessResult again = Run({"guard", kAddress, "enable", "accessibility"});
+    EXPECT_EQ(again.exit_status, 0) << again.out;
+    const ProcessResult disable = Run({"guard", kAddress, "disable", "accessibility"});
+    EXPECT_EQ(disable.exit_status, 0) << disable.out << disable.err;
+    EXPECT_TRUE(disable.out.starts_with("无障碍服务 · 未开启\n")) << disable.out;
+    EXPECT_EQ(Dump(tv)["secure_settings"]["0"]["enabled_accessibility_services"], "");
+
+    // A check of a state the TV does not show still exits 0; a change that is not confirmed
+    // exits 1.
+    const ProcessResult usage = Run({"guard", kAddress, "check", "usage", "--json"});
+    EXPECT_EQ(usage.exit_status, 0) << usage.out;
+    const json usage_json = json::parse(usage.out, nullptr, false);
+    ASSERT_TRUE(usage_json.contains("results")) << usage.out;
+    EXPECT_EQ(usage_json["results"][0]["title"], "使用情况访问");
+  });
+}
+
+// The write gate through the command line: a change the phone may not make is left to the TV
+// (state 5, exit 1), nothing is written, and the reason is the gate's.
+TEST_F(DesktopCli, TheWriteGateLeavesChangesToTheTV) {
+  IN_PRIVATE_NET([&] {
+    const struct {
+      const char* name;
+      std::string profile;
+      bool official;
+      bool device_policy;
+      std::vector<tvsim::RunBefore> run_before;
+      const char* message;
+    } cases[] = {
+        {"API 35", "api35", true, false, {}, "电视系统要求在电视上确认这项权限。"},
+        {"device policy", "api34", true, true, {}, "电视系统要求在电视上确认这项权限。"},
+        {"unproven APK", "api34", false, false, {}, "无法核对官方安装包，请在电视上确认权限。"},
+        // the owner reinstalls between the proof and the write
+        {"reinstall",
+         "api34",
+         true,
+         false,
+         {{{"shell:settings", 1},
+           "cp " + std::string(kStandardPath) +
+               " /data/local/tmp/r.apk && pm install -r /data/local/tmp/r.apk"}},
+         "电视用户或安装包已变化，请重新连接后核对。"},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      LanTV tv;
+      tv.options.android.device_policy_restricted = c.device_policy;
+      tv.options.adbd.faults.run_before = c.run_before;
+      ASSERT_TRUE(StartTV(&tv, {{"packages", {Standard(c.official)}}}, c.official, c.profile))
+          << tv.error;
+      const ProcessResult enable =
+          Run({"guard", kAddress, "enable", "accessibility", "--edition", "standard"});
+      EXPECT_EQ(enable.exit_status, 1) << enable.err;
+      EXPECT_EQ(enable.out, std::string("无障碍服务 · 需在电视操作\n") + c.message + "\n");
+      EXPECT_FALSE(Asked(tv, "shell:settings --user 0 put")) << "nothing written";
+      EXPECT_FALSE(Dump(tv)["secure_settings"]["0"].contains("enabled_accessibility_services"));
+    }
+  });
+}
+
+// After an install, --then home appends the home's text; the install's status stands even
+// when the TV does not take the home. A guard build is refused before anything is installed.
+TEST_F(DesktopCli, InstallThenHomeAppendsTheHomeText) {
+  IN_PRIVATE_NET([&] {
+    {
+      LanTV tv;
+      tv.options.adbd.faults.ignored = {{"shell:cmd package set-home-activity", 1}};
+      ASSERT_TRUE(StartTV(&tv, json::object(), false)) << tv.error;
+      const ProcessResult install =
+          Run({"install", kAddress, "--apk", StandInPath("4.2.1-standard"), "--then", "home"});
+      EXPECT_EQ(install.exit_status, 0) << install.err;
+      EXPECT_TRUE(install.out.ends_with(
+          "\n\n电视未接受自动切换。请在电视的默认应用或桌面设置中选择 ZentuTV。\n"))
+          << install.out;
+      EXPECT_EQ(std::count(install.out.begin(), install.out.end(), '\n'), 3) << install.out;
+    }
+    {
+      LanTV tv;
+      ASSERT_TRUE(StartTV(&tv, json::object(), false)) << tv.error;
+      const ProcessResult guard =
+          Run({"install", kAddress, "--apk", StandInPath("4.2.1-guard"), "--then", "home"});
+      EXPECT_EQ(guard.exit_status, 2) << guard.err;
+      EXPECT_FALSE(Asked(tv, "sync:")) << "nothing uploaded";
+      EXPECT_FALSE(Asked(tv, "pm install"));
+    }
+  });
+}
+
+}  // namespace
+}  // namespace zentutv
