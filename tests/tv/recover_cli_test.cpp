@@ -231,6 +231,48 @@ TEST_F(RecoverCli, UninstallWaitsForTheRestoreAndThenRemovesOnlyForTheCurrentUse
   });
 }
 
+// A factory home other than the one shown: restore asks the user to choose on the TV, opening
+// the home settings page where the TV has one; nothing is written either way.
+TEST_F(RecoverCli, AChangedFactoryHomeSendsTheUserToTheHomeSettings) {
+  struct Row {
+    const char* why;
+    bool home_page;
+    const char* message;
+  };
+  const Row rows[] = {
+      {"the TV has a home settings page", true, "请在电视上选择并打开原厂桌面，再回到助手刷新。"},
+      {"no page to open", false, "需要先在电视上选择并打开原厂桌面，再回到助手刷新。"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    IN_PRIVATE_NET([&] {
+      LanTV tv;
+      json seed = StandardAsHome();
+      if (row.home_page) {
+        seed["settings_activities"] = {
+            {"android.settings.HOME_SETTINGS", "com.android.tv.settings/.HomeSettingsActivity"}};
+      }
+      ASSERT_TRUE(StartTV(&tv, seed)) << tv.error;
+      const ProcessResult read = Run({"state", kAddress, "--json"});
+      ASSERT_EQ(read.exit_status, 0) << read.err;
+      json shown = json::parse(read.out, nullptr, false);
+      ASSERT_EQ(shown["originalHome"], kTVLauncher);
+      shown["originalHome"] = "com.vendor.home/com.vendor.home.Home";
+      const ProcessResult restore = Run({"restore", kAddress, "--state", StateFile(shown)});
+      EXPECT_EQ(restore.exit_status, 1) << restore.err;
+      EXPECT_EQ(restore.out, std::string(row.message) + "\n");
+      const json dump = Dump(tv);
+      EXPECT_EQ(dump["preferred_home"]["0"], kStandardHome);
+      EXPECT_EQ(dump["resumed_activity"],
+                row.home_page
+                    ? "com.android.tv.settings/com.android.tv.settings.HomeSettingsActivity"
+                    : kStandardHome);
+      EXPECT_EQ(dump["secure_settings"]["0"]["enabled_accessibility_services"],
+                std::string(kOtherService) + ":" + kStandardGuard);
+    });
+  }
+}
+
 TEST_F(RecoverCli, UsageErrors) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"uninstall", kAddress},
