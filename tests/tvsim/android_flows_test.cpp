@@ -229,7 +229,8 @@ TEST(AndroidFlows, PlainActivitiesStartByComponentButAreNoHomes) {
   EXPECT_EQ(tv.ShellWithStatus("am start -W --user 0 -n app.zentutv.launcher/.Other"),
             "Starting: Intent { cmp=app.zentutv.launcher/.Other }\n"
             "Error: Activity class {app.zentutv.launcher/app.zentutv.launcher.Other} does not "
-            "exist.\nstatus=1\n");
+            "exist.\nstatus=0\n")
+      << "am reports a failed start with exit status 0";
 }
 
 TEST(AndroidFlows, NotificationListenersFollowAllowAndDisallow) {
