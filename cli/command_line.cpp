@@ -22,6 +22,7 @@
 #include "cli/packages_command.h"
 #include "cli/pair_command.h"
 #include "cli/push_command.h"
+#include "cli/recover_command.h"
 #include "cli/releases_command.h"
 #include "cli/state_command.h"
 #include "cli/update_check_command.h"
@@ -83,7 +84,8 @@ int RunCommandLine(int argc, char** argv) {
       AddAPKCommand(root),         AddCatalogCommand(root),      AddDownloadCommand(root),
       AddPushCommand(root),        AddPackagesCommand(root),     AddStateCommand(root),
       AddUpdateCheckCommand(root), AddInstallCommand(root),      AddHelpCommand(root),
-      AddHomeCommand(root),        AddOpenSettingsCommand(root), AddGuardCommand(root)};
+      AddHomeCommand(root),        AddOpenSettingsCommand(root), AddGuardCommand(root),
+      AddRestoreCommand(root),     AddUninstallCommand(root)};
   int status = kExitUsage;
   if (!Parse(root, argc, argv, &status)) return status;
   for (const Command& command : commands) {

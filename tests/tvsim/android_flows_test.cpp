@@ -187,6 +187,52 @@ TEST(AndroidFlows, AppOpModesAtPackageAndUidLevel) {
             "allow\n");
 }
 
+TEST(AndroidFlows, VendorAutoStartOpsExistOnlyWhereSeededAndAreReadAndSetLikeOthers) {
+  const char* get = "cmd appops get --user 0 app.zentutv.launcher APP_AUTO_START";
+  AndroidTVHarness stock(Profile("api34"), ZentuSeed());
+  EXPECT_EQ(stock.ShellWithStatus(get),
+            "Error: Unknown operation string: APP_AUTO_START\nstatus=255\n");
+
+  AndroidTVHarness vendor(
+      Profile("api34"),
+      ZentuSeed("", R"(, "vendor_app_ops": {"APP_AUTO_START": "ignore", "AUTO_START": "allow"})"));
+  EXPECT_EQ(vendor.Shell(get), "No operations.\nDefault mode: ignore\n")
+      << "an op nobody set shows the vendor's mode as its default";
+  EXPECT_EQ(
+      vendor.ShellWithStatus("appops set --user 0 app.zentutv.launcher AUTO_START deny; echo; " +
+                             std::string("appops get --user 0 app.zentutv.launcher AUTO_START")),
+      "\nAUTO_START: deny\nstatus=0\n");
+  vendor.Shell("cmd appops set --user 0 app.zentutv.launcher APP_AUTO_START allow");
+  EXPECT_EQ(vendor.Shell("cmd appops get --user 0 app.zentutv.launcher"),
+            "APP_AUTO_START: allow\nAUTO_START: deny\n")
+      << "vendor ops follow the stock ones in the full listing";
+
+  AndroidTVHarness old(Profile("api25"),
+                       ZentuSeed("", R"(, "vendor_app_ops": {"APP_AUTO_START": "allow"})"));
+  EXPECT_EQ(old.Shell("appops get --user 0 app.zentutv.launcher APP_AUTO_START"),
+            "No operations.\n")
+      << "before Android 9 no default mode line is printed";
+}
+
+TEST(AndroidFlows, PlainActivitiesStartByComponentButAreNoHomes) {
+  const std::string main = "app.zentutv.launcher/app.vintrel.tv.MainActivity";
+  AndroidTVHarness tv(Profile("api34"), R"({"packages": [{"name": "app.zentutv.launcher",
+      "version_code": 348, "min_sdk": 21, "activities": ["app.zentutv.launcher/app.vintrel.tv.MainActivity"]}]})");
+  EXPECT_EQ(tv.ShellWithStatus("am start -W --user 0 -n " + main),
+            "Starting: Intent { cmp=" + main + " }\nStatus: ok\nLaunchState: COLD\nActivity: " +
+                main + "\nTotalTime: 312\nWaitTime: 330\nComplete\nstatus=0\n");
+  EXPECT_EQ(
+      tv.Shell(std::string("cmd package query-activities --brief --components --user 0 ") + kHome)
+          .find("app.zentutv.launcher"),
+      std::string::npos)
+      << "a plain activity never answers the home intent";
+  EXPECT_EQ(tv.ShellWithStatus("am start -W --user 0 -n app.zentutv.launcher/.Other"),
+            "Starting: Intent { cmp=app.zentutv.launcher/.Other }\n"
+            "Error: Activity class {app.zentutv.launcher/app.zentutv.launcher.Other} does not "
+            "exist.\nstatus=0\n")
+      << "am reports a failed start with exit status 0";
+}
+
 TEST(AndroidFlows, NotificationListenersFollowAllowAndDisallow) {
   const std::string listener = "app.zentutv.launcher/app.vintrel.tv.guard.RevivalListener";
   AndroidTVHarness tv(Profile("api34"), ZentuSeed());

@@ -24,6 +24,7 @@ FixtureAPK ZentuTV() {
   apk.manifest.signer = "zentutv-release";
   apk.manifest.abis = {"armeabi-v7a", "arm64-v8a"};
   apk.manifest.home_activities = {"app.vintrel.tv.MainActivity"};
+  apk.manifest.activities = {".Settings"};
   apk.manifest.accessibility_services = {".guard.HomeGuardService"};
   return apk;
 }
@@ -49,6 +50,7 @@ TEST(FixtureAPK, ReadsBackWhatWasBuiltWithABIsFromTheLibraryEntries) {
   EXPECT_EQ(manifest->signer, "zentutv-release");
   EXPECT_EQ(manifest->abis, (std::vector<std::string>{"arm64-v8a", "armeabi-v7a"}));
   EXPECT_EQ(manifest->home_activities, std::vector<std::string>{"app.vintrel.tv.MainActivity"});
+  EXPECT_EQ(manifest->activities, std::vector<std::string>{".Settings"});
   EXPECT_EQ(ManifestComponent(manifest->package, manifest->accessibility_services.at(0)),
             "app.zentutv.launcher/app.zentutv.launcher.guard.HomeGuardService");
 }
@@ -149,6 +151,8 @@ TEST(FixtureAPK, TheCommandWritesWhatTheLibraryBuilds) {
                         "arm64-v8a",
                         "--home",
                         "app.vintrel.tv.MainActivity",
+                        "--activity",
+                        ".Settings",
                         "--accessibility",
                         ".guard.HomeGuardService",
                         "-o",
@@ -169,7 +173,7 @@ TEST(FixtureAPK, TheCommandReadsADefinitionFile) {
   const std::string text =
       "# ZentuTV 4.2.1\npackage=app.zentutv.launcher\nversionCode=348\nversionName=4.2.1\n"
       "minSdkVersion=21\nsigner=zentutv-release\n\nabi=armeabi-v7a\nabi=arm64-v8a\n"
-      "home=app.vintrel.tv.MainActivity\n";
+      "home=app.vintrel.tv.MainActivity\nactivity=.Settings\n";
   ASSERT_TRUE(WriteFileAtomically(definition, text, 0644));
   ASSERT_EQ(RunProgram({TVSIM_MAKE_APK, "--manifest", definition.string(), "--accessibility",
                         ".guard.HomeGuardService", "-o", out}),

@@ -53,6 +53,8 @@ bool ApplyLine(std::string_view key, std::string_view value, FixtureManifest* ma
     manifest->signer = value;
   } else if (key == "home") {
     manifest->home_activities.emplace_back(value);
+  } else if (key == "activity") {
+    manifest->activities.emplace_back(value);
   } else if (key == "accessibility") {
     manifest->accessibility_services.emplace_back(value);
   } else if (key == "listener") {
@@ -84,6 +86,7 @@ std::string ManifestText(const FixtureManifest& manifest) {
   text += "targetSdkVersion=" + std::to_string(manifest.target_sdk) + "\n";
   text += "signer=" + manifest.signer + "\n";
   for (const auto& cls : manifest.home_activities) text += "home=" + cls + "\n";
+  for (const auto& cls : manifest.activities) text += "activity=" + cls + "\n";
   for (const auto& cls : manifest.accessibility_services) text += "accessibility=" + cls + "\n";
   for (const auto& cls : manifest.notification_listeners) text += "listener=" + cls + "\n";
   return text;

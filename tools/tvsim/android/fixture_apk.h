@@ -24,6 +24,7 @@ struct FixtureManifest {
   std::vector<std::string> abis;  // written as lib/ABI/ entries, not into the manifest text
   // class names, absolute or starting with "." (relative to the package)
   std::vector<std::string> home_activities;
+  std::vector<std::string> activities;  // exported, not homes: "am start -n" opens them
   std::vector<std::string> accessibility_services;
   std::vector<std::string> notification_listeners;
 };

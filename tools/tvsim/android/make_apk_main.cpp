@@ -44,6 +44,8 @@ bool Apply(std::string_view option, const std::string& value, tvsim::FixtureAPK*
     manifest.abis.push_back(value);
   else if (option == "--home")
     manifest.home_activities.push_back(value);
+  else if (option == "--activity")
+    manifest.activities.push_back(value);
   else if (option == "--accessibility")
     manifest.accessibility_services.push_back(value);
   else if (option == "--listener")
@@ -67,6 +69,7 @@ constexpr std::pair<std::string_view, std::string_view> kDefinitionKeys[] = {
     {"signer", "--signer"},
     {"abi", "--abi"},
     {"home", "--home"},
+    {"activity", "--activity"},
     {"accessibility", "--accessibility"},
     {"listener", "--listener"},
     {"filler", "--filler"},
@@ -105,7 +108,8 @@ int Usage() {
   fputs(
       "usage: tvsim-make-apk --package NAME --version-code N [--version-name TEXT]\n"
       "       [--min-sdk N] [--target-sdk N] [--signer NAME] [--abi ABI]... [--home CLASS]...\n"
-      "       [--accessibility CLASS]... [--listener CLASS]... [--filler BYTES] -o FILE.apk\n"
+      "       [--activity CLASS]... [--accessibility CLASS]... [--listener CLASS]...\n"
+      "       [--filler BYTES] -o FILE.apk\n"
       "   or: tvsim-make-apk --manifest FILE [options] -o FILE.apk\n",
       stderr);
   return 2;

@@ -66,11 +66,13 @@ void ReadPackage(const Json& json, InstalledPackage* package, JsonFields* parent
   fields.IntList("users", &package->users);
   fields.StringList("apks", &package->apks);
   fields.StringList("home_activities", &package->home_activities);
+  fields.StringList("activities", &package->activities);
   fields.StringList("accessibility_services", &package->accessibility_services);
   fields.StringList("notification_listeners", &package->notification_listeners);
   fields.Bool("accessibility_binds", &package->accessibility_binds);
   ReadPermissions(fields.Object("granted_permissions"), package, &fields);
   NormalizeComponents(&package->home_activities, &fields, "home_activities");
+  NormalizeComponents(&package->activities, &fields, "activities");
   NormalizeComponents(&package->accessibility_services, &fields, "accessibility_services");
   NormalizeComponents(&package->notification_listeners, &fields, "notification_listeners");
   if (fields.ok() && package->name.empty()) fields.Fail("a package needs a name");
@@ -213,6 +215,7 @@ Json PackageToJson(const InstalledPackage& package) {
               {"users", package.users},
               {"apks", package.apks},
               {"home_activities", package.home_activities},
+              {"activities", package.activities},
               {"accessibility_services", package.accessibility_services},
               {"notification_listeners", package.notification_listeners},
               {"accessibility_binds", package.accessibility_binds},
@@ -286,6 +289,7 @@ std::optional<Model> ModelFromJson(const Json& json, std::string* error) {
   ReadDevicePolicy(fields.Object("device_policy"), &model.device_policy, &fields);
   fields.String("resumed_activity", &model.resumed_activity);
   fields.StringMap("settings_activities", &model.settings_activities);
+  fields.StringMap("vendor_app_ops", &model.vendor_app_ops);
   if (!fields.ok()) {
     *error = fields.error();
     return {};
@@ -345,6 +349,7 @@ Json ModelToJson(const Model& model) {
         {"user_restrictions", policy.user_restrictions}}},
       {"resumed_activity", model.resumed_activity},
       {"settings_activities", model.settings_activities},
+      {"vendor_app_ops", model.vendor_app_ops},
   };
 }
 

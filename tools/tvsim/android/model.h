@@ -35,6 +35,7 @@ struct InstalledPackage {
   std::vector<int> users;                    // users it is installed for
   std::vector<std::string> apks;             // base.apk first, then split APKs, as TV paths
   std::vector<std::string> home_activities;  // full component names
+  std::vector<std::string> activities;       // exported activities other than homes
   std::vector<std::string> accessibility_services;
   std::vector<std::string> notification_listeners;
   bool accessibility_binds = true;  // false: enabled services never come up
@@ -85,6 +86,9 @@ struct Model {
   // user → package → op → mode, and uid → op → mode
   std::map<int, std::map<std::string, std::map<std::string, std::string>>> app_ops;
   std::map<int, std::map<std::string, std::string>> uid_app_ops;
+  // Ops a vendor added to the app-op service ("APP_AUTO_START", "AUTO_START"), each with the
+  // mode a package has until one is set; none on a stock TV.
+  std::map<std::string, std::string> vendor_app_ops;
   DeviceIdle deviceidle;
   DevicePolicy device_policy;
   std::string resumed_activity;  // full component in front for the current user

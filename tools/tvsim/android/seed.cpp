@@ -154,6 +154,7 @@ zentutv::Bytes PackageFixtureAPK(const InstalledPackage& package) {
   apk.manifest.signer = package.signer;
   apk.manifest.abis = package.abis;
   apk.manifest.home_activities = ClassNames(package.home_activities);
+  apk.manifest.activities = ClassNames(package.activities);
   apk.manifest.accessibility_services = ClassNames(package.accessibility_services);
   apk.manifest.notification_listeners = ClassNames(package.notification_listeners);
   return BuildFixtureAPK(apk);

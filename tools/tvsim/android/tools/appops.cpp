@@ -1,3 +1,7 @@
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "tools/tvsim/android/tools/tools.h"
 
 namespace tvsim {
@@ -7,12 +11,12 @@ constexpr int kDefaultModeLineApi = 28;
 constexpr int kForegroundModeApi = 28;
 
 struct AppOp {
-  const char* name;
+  std::string name;
   int min_api;
-  const char* default_mode;
+  std::string default_mode;
 };
 
-constexpr AppOp kOps[] = {
+const AppOp kOps[] = {
     {"COARSE_LOCATION", 19, "allow"},
     {"CAMERA", 19, "allow"},
     {"SYSTEM_ALERT_WINDOW", 19, "default"},
@@ -24,11 +28,22 @@ constexpr AppOp kOps[] = {
     {"ACCESS_RESTRICTED_SETTINGS", 33, "allow"},
 };
 
-const AppOp* FindOp(ToolRun& run, const std::string& name) {
+// The ops this TV knows, in the order Android lists them: the stock ones of its API level,
+// then the vendor's.
+std::vector<AppOp> KnownOps(ToolRun& run) {
+  std::vector<AppOp> ops;
   for (const AppOp& op : kOps) {
-    if (name == op.name && run.api() >= op.min_api) return &op;
+    if (run.api() >= op.min_api) ops.push_back(op);
   }
-  return nullptr;
+  for (const auto& [name, mode] : run.model().vendor_app_ops) ops.push_back({name, 0, mode});
+  return ops;
+}
+
+std::optional<AppOp> FindOp(ToolRun& run, const std::string& name) {
+  for (const AppOp& op : KnownOps(run)) {
+    if (name == op.name) return op;
+  }
+  return std::nullopt;
 }
 
 bool ValidMode(ToolRun& run, const std::string& mode) {
@@ -45,7 +60,7 @@ struct Target {
   int user = 0;
   bool uid_level = false;
   const InstalledPackage* package = nullptr;
-  const AppOp* op = nullptr;  // none: every op
+  std::optional<AppOp> op;  // none: every op
 };
 
 // [--user N] [--uid] PACKAGE [OP]
@@ -80,7 +95,7 @@ bool ReadTarget(ToolRun& run, ArgReader& reader, bool op_required, Target* targe
     *status = Fail(run, "Error: Operation not specified.");
     return false;
   }
-  if (op && (target->op = FindOp(run, *op)) == nullptr) {
+  if (op && !(target->op = FindOp(run, *op))) {
     *status = Fail(run, "Error: Unknown operation string: " + *op);
     return false;
   }
@@ -89,11 +104,11 @@ bool ReadTarget(ToolRun& run, ArgReader& reader, bool op_required, Target* targe
 
 // Explicit modes for the target's op (or all ops), in the order Android lists them.
 std::vector<std::pair<std::string, std::string>> Modes(
-    const std::map<std::string, std::string>* table, const AppOp* op) {
+    ToolRun& run, const std::map<std::string, std::string>* table, const std::optional<AppOp>& op) {
   std::vector<std::pair<std::string, std::string>> modes;
   if (table == nullptr) return modes;
-  for (const AppOp& known : kOps) {
-    if (op != nullptr && op != &known) continue;
+  for (const AppOp& known : KnownOps(run)) {
+    if (op && op->name != known.name) continue;
     auto found = table->find(known.name);
     if (found != table->end()) modes.emplace_back(found->first, found->second);
   }
@@ -112,15 +127,16 @@ int Get(ToolRun& run, ArgReader& reader) {
   if (!ReadTarget(run, reader, false, &target, &status)) return status;
   const Model& model = run.model();
   const int uid = UidOf(target.user, target.package->app_id);
-  const auto uid_modes = Modes(Lookup(model.uid_app_ops, uid), target.op);
+  const auto uid_modes = Modes(run, Lookup(model.uid_app_ops, uid), target.op);
   const auto user_ops = model.app_ops.find(target.user);
-  const auto package_modes = user_ops == model.app_ops.end()
-                                 ? std::vector<std::pair<std::string, std::string>>()
-                                 : Modes(Lookup(user_ops->second, target.package->name), target.op);
+  const auto package_modes =
+      user_ops == model.app_ops.end()
+          ? std::vector<std::pair<std::string, std::string>>()
+          : Modes(run, Lookup(user_ops->second, target.package->name), target.op);
   if (uid_modes.empty() && package_modes.empty()) {
     run.Out("No operations.\n");
-    if (target.op != nullptr && run.api() >= kDefaultModeLineApi) {
-      run.Out(std::string("Default mode: ") + target.op->default_mode + "\n");
+    if (target.op && run.api() >= kDefaultModeLineApi) {
+      run.Out("Default mode: " + target.op->default_mode + "\n");
     }
     return 0;
   }

@@ -14,8 +14,10 @@ bool KnownActivity(const Model& model, int user, const std::string& component) {
   }
   const InstalledPackage* package = model.FindPackage(ComponentPackage(component));
   if (package == nullptr || !model.InstalledFor(*package, user)) return false;
-  return std::find(package->home_activities.begin(), package->home_activities.end(), component) !=
-         package->home_activities.end();
+  auto declares = [&](const std::vector<std::string>& list) {
+    return std::find(list.begin(), list.end(), component) != list.end();
+  };
+  return declares(package->home_activities) || declares(package->activities);
 }
 
 }  // namespace

@@ -140,6 +140,7 @@ void Apply(Model& model, const FixtureManifest& manifest, const InstallRequest& 
   package->signer = manifest.signer;
   package->apks = {apk_path};
   package->home_activities = Components(manifest, manifest.home_activities);
+  package->activities = Components(manifest, manifest.activities);
   package->accessibility_services = Components(manifest, manifest.accessibility_services);
   package->notification_listeners = Components(manifest, manifest.notification_listeners);
   std::vector<int> added;
