@@ -17,6 +17,7 @@ using zentutv::AlertAction;
 using zentutv::AlertActionStyle;
 using zentutv::ForgetStep;
 using zentutv::LoadVerdict;
+using zentutv::QtText;
 
 namespace {
 
