@@ -113,7 +113,10 @@ TEST_F(DiscoveryTest, ASilentResolutionFreesItsSlotAfterThreeSeconds) {
   EXPECT_LE(waited, 4500ms) << "a silent resolution holds its slot 3 s";
   ASSERT_TRUE(loop_.RunUntil([this] { return !discovery_->Results().empty(); }, 2s));
   EXPECT_EQ(discovery_->Results()[0].host(), "192.168.77.20");
-  EXPECT_EQ(dnssd_->resolving(), 0) << "every silent resolver was freed";
+  // The other three silent resolutions started with the first and time out around the same
+  // moment as the answer comes in; on a loaded machine either may come first.
+  EXPECT_TRUE(loop_.RunUntil([this] { return dnssd_->resolving() == 0; }, 1s))
+      << "every silent resolver was freed";
   RunFor(500ms);
   EXPECT_EQ(dnssd_->resolves().size(), 5u) << "an unresolved service is not tried again";
 }
