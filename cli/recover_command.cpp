@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "cli/desktop_edition.h"
 #include "cli/exit_status.h"
 #include "cli/host_port.h"
 #include "cli/network_options.h"
@@ -26,7 +27,7 @@ constexpr char kStateHelp[] =
 
 struct RecoverArgs {
   std::string address;
-  std::string edition = "standard";
+  std::string edition;  // "" for restore without --edition: the TV's first installed edition
   std::optional<std::string> state_file;
   std::shared_ptr<NetworkOptions> network;
 };
@@ -68,29 +69,36 @@ int Run(const RecoverArgs& args, bool uninstall, const char* command_path) {
   if (!SplitHostPort(args.address, &host, &port)) return kExitUsage;  // the parser checked it
   std::optional<RecoveryShownState> shown;
   if (args.state_file && !(shown = ReadShownState(*args.state_file))) return kExitUsage;
-  const ZentuTVEdition edition = EditionWords().at(args.edition);
+  std::optional<ZentuTVEdition> named;
+  if (const auto word = EditionWords().find(args.edition); word != EditionWords().end()) {
+    named = word->second;
+  }
   return RunMainLoopUntilFinished([&](std::function<void(int)> finish) {
-    auto recover = [host, port, edition, uninstall, finish](const RecoveryShownState& facts) {
+    auto recover = [host, port, uninstall, finish](ZentuTVEdition edition,
+                                                   const RecoveryShownState& facts) {
       ZentuTVRecoverDesktop(host, port, edition, facts, uninstall, PrintProgress,
                             [finish](bool success, const std::string& message) {
                               std::printf("%s\n", message.c_str());
                               finish(success ? kExitDone : kExitFailed);
                             });
     };
-    if (shown) {
-      recover(*shown);
+    if (shown && named) {
+      recover(*named, *shown);
       return;
     }
-    ZentuTVReadDesktopState(host, port, PrintProgress,
-                            [recover, finish](std::optional<ZentuTVDesktopState> state,
-                                              std::optional<std::string> message) {
-                              if (!state) {
-                                std::printf("%s\n", message.value_or("").c_str());
-                                finish(kExitFailed);
-                                return;
-                              }
-                              recover(RecoveryShownState::From(*state));
-                            });
+    // One read gives what the command line left open: the shown state, the edition, or both.
+    ZentuTVReadDesktopState(
+        host, port, PrintProgress,
+        [recover, finish, shown, named](std::optional<ZentuTVDesktopState> state,
+                                        std::optional<std::string> message) {
+          if (!state || (!named && state->editions().empty())) {
+            std::printf("%s\n", state ? kNoEditionInstalled : message.value_or("").c_str());
+            finish(kExitFailed);
+            return;
+          }
+          recover(named.value_or(state->editions().front()),
+                  shown.value_or(RecoveryShownState::From(*state)));
+        });
   });
 }
 
@@ -118,6 +126,7 @@ Command AddRestoreCommand(CLI::App& root) {
       "give the TV its factory home back and bring it to the front; ZentuTV stays installed. "
       "Exits 0 only when the TV confirmed the factory home in front",
       args);
+  AddDesktopEditionOption(*app, &args->edition);
   AddStateOption(app, args);
   return Command{app, [args] { return Run(*args, false, "zentutv restore"); }};
 }

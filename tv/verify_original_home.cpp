@@ -35,7 +35,7 @@ bool VerifyOriginalHome(TVLink& link, const ZentuTVDesktopState& state, const st
       ReadHomeComponents(link, state.androidUser(), state.androidAPI(), true);
   if (resolved != std::set<std::string>{home}) return false;
   const std::optional<std::string> activities =
-      FixedQuery(link, "dumpsys activity activities", kActivitiesSeconds, kActivitiesBytes);
+      SuccessfulQuery(link, "dumpsys activity activities", kActivitiesSeconds, kActivitiesBytes);
   if (!activities || activities->empty()) return false;
   return ResumedComponent(*activities, state.androidUser()) == home;
 }

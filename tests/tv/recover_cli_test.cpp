@@ -57,6 +57,14 @@ json StandardAsHome(const std::string& services = std::string(kOtherService) + "
               {"enabled_accessibility_services", services}}}}}};
 }
 
+// The same TV after a restore: the factory home chosen and in front, no guard enabled.
+json Restored() {
+  json seed = StandardAsHome(kOtherService);
+  seed["preferred_home"]["0"] = kTVLauncher;
+  seed["resumed_activity"] = kTVLauncher;
+  return seed;
+}
+
 class RecoverCli : public ::testing::Test {
  protected:
   bool StartTV(LanTV* tv, const json& seed) {
@@ -172,16 +180,118 @@ TEST_F(RecoverCli, AnotherTVOrNoIdentityChangesNothing) {
       EXPECT_EQ(shell.find("set-home"), std::string::npos) << shell;
     }
   });
+  // No identity: an Android ID of zeros, or Android 4.1, which has no `settings` to read it.
+  for (const char* profile : {"api34", "api16"}) {
+    for (const char* mode : {"restore", "uninstall"}) {
+      IN_PRIVATE_NET([&] {
+        SCOPED_TRACE(std::string(profile) + " " + mode);  // the body runs on a thread of its own
+        LanTV tv;
+        tv.options.android.profile = profile;
+        json seed = StandardAsHome();
+        seed["secure_settings"]["0"]["android_id"] = "0000000000000000";
+        ASSERT_TRUE(StartTV(&tv, seed)) << tv.error;
+        std::vector<std::string> args = {mode, kAddress};
+        if (std::string(mode) == "uninstall") args.push_back("standard");
+        const ProcessResult result = Run(args);
+        EXPECT_EQ(result.exit_status, 1) << result.err;
+        EXPECT_EQ(result.out, std::string(kSameTVUnproven) + "\n");
+        const json dump = Dump(tv);
+        EXPECT_EQ(dump["preferred_home"]["0"], kStandardHome);
+        EXPECT_TRUE(InstalledFor(dump, "app.zentutv.launcher", 0));
+        for (const std::string& shell : Shells(tv)) {
+          for (const char* write : {" put ", "set-home", "am start", "pm uninstall"}) {
+            EXPECT_EQ(shell.find(write), std::string::npos) << shell;
+          }
+        }
+      });
+    }
+  }
+}
+
+// A step the TV accepts and drops ends the restore there, with the TV as that step left it.
+TEST_F(RecoverCli, RestoreEndsAtTheStepTheTVDropped) {
+  const std::string both = std::string(kOtherService) + ":" + kStandardGuard;
+  struct Row {
+    const char* why;
+    const char* ignored;
+    bool home_page;
+    const char* message;
+    const char* preferred;
+    const char* resumed;
+    std::string services;
+  };
+  const Row rows[] = {
+      {"a dropped set-home, the home settings page opened", "shell:cmd package set-home-activity",
+       true, "请在电视上选回原厂桌面，然后在手机上重新检查。", kStandardHome,
+       "com.android.tv.settings/com.android.tv.settings.HomeSettingsActivity", both},
+      {"a dropped set-home, no page to open", "shell:cmd package set-home-activity", false,
+       "电视未确认原厂桌面，请在电视的默认应用设置中选回原厂桌面。", kStandardHome, kStandardHome,
+       both},
+      {"a dropped guard removal", "shell:settings --user 0 put secure", false,
+       "已选回原厂桌面。请在电视上关闭该版 ZentuTV 守护，再重新检查。", kTVLauncher, kStandardHome,
+       both},
+      {"a dropped start of the factory home", "shell:am start -W", false,
+       "系统已选择原厂桌面。请在电视上打开它，再重新检查。", kTVLauncher, kStandardHome,
+       kOtherService},
+  };
+  for (const Row& row : rows) {
+    IN_PRIVATE_NET([&] {
+      SCOPED_TRACE(row.why);  // the body runs on a thread of its own
+      LanTV tv;
+      tv.options.adbd.faults.ignored = {{row.ignored, 1}};
+      json seed = StandardAsHome();
+      if (row.home_page) {
+        seed["settings_activities"] = {
+            {"android.settings.HOME_SETTINGS", "com.android.tv.settings/.HomeSettingsActivity"}};
+      }
+      ASSERT_TRUE(StartTV(&tv, seed)) << tv.error;
+      const ProcessResult restore = Run({"restore", kAddress});
+      EXPECT_EQ(restore.exit_status, 1) << restore.err;
+      EXPECT_EQ(restore.out, std::string(row.message) + "\n");
+      const json dump = Dump(tv);
+      EXPECT_EQ(dump["preferred_home"]["0"], row.preferred);
+      EXPECT_EQ(dump["resumed_activity"], row.resumed);
+      EXPECT_EQ(dump["secure_settings"]["0"]["enabled_accessibility_services"], row.services);
+    });
+  }
+}
+
+// Without --edition the restore acts on the TV's first installed edition, here the lite one.
+TEST_F(RecoverCli, RestoreTakesTheInstalledEditionWithoutEdition) {
+  IN_PRIVATE_NET([&] {
+    const std::string lite_path = "/data/app/app.zentutv.launcher.lite-XyZ789/base.apk";
+    const std::string lite_home = "app.zentutv.launcher.lite/app.vintrel.tv.lite.HomeActivity";
+    LanTV tv;
+    const json seed = {
+        {"packages",
+         {{{"name", "app.zentutv.launcher.lite"},
+           {"users", {0}},
+           {"apks", {lite_path}},
+           {"home_activities", {lite_home}},
+           {"accessibility_services", {kLiteGuard}}}}},
+        {"files", {{lite_path, StandIn("4.2.1-lite")}}},
+        {"preferred_home", {{"0", lite_home}}},
+        {"resumed_activity", lite_home},
+        {"secure_settings",
+         {{"0",
+           {{"android_id", "0123456789abcdef"},
+            {"accessibility_enabled", "1"},
+            {"enabled_accessibility_services", std::string(kLiteGuard) + ":" + kOtherService}}}}}};
+    ASSERT_TRUE(StartTV(&tv, seed)) << tv.error;
+    const ProcessResult restore = Run({"restore", kAddress});
+    EXPECT_EQ(restore.exit_status, 0) << restore.out << restore.err;
+    EXPECT_EQ(restore.out, "已核实原厂桌面显示在前台，ZentuTV 已保留。\n");
+    const json dump = Dump(tv);
+    EXPECT_EQ(dump["resumed_activity"], kTVLauncher);
+    EXPECT_EQ(dump["secure_settings"]["0"]["enabled_accessibility_services"], kOtherService)
+        << "the lite guard is the restored edition's own";
+  });
   IN_PRIVATE_NET([&] {
     LanTV tv;
-    json seed = StandardAsHome();
-    seed["secure_settings"]["0"]["android_id"] = "0000000000000000";
-    ASSERT_TRUE(StartTV(&tv, seed)) << tv.error;
-    const ProcessResult result = Run({"restore", kAddress});
-    EXPECT_EQ(result.exit_status, 1) << result.err;
-    EXPECT_EQ(result.out, std::string(kSameTVUnproven) + "\n")
-        << "an Android ID of zeros gives no identity";
-    EXPECT_EQ(Dump(tv)["preferred_home"]["0"], kStandardHome);
+    ASSERT_TRUE(StartTV(&tv, json::object())) << tv.error;
+    const ProcessResult none = Run({"restore", kAddress});
+    EXPECT_EQ(none.exit_status, 1) << none.err;
+    EXPECT_EQ(none.out, "尚未安装 ZentuTV\n");
   });
 }
 
@@ -212,6 +322,8 @@ TEST_F(RecoverCli, UninstallWaitsForTheRestoreAndThenRemovesOnlyForTheCurrentUse
     tv.options.android.multi_user = true;
     json seed = StandardAsHome();
     seed["packages"][0]["users"] = {0, 10};
+    // "pm list packages app.zentutv.launcher" lists the lite package too
+    seed["packages"].push_back({{"name", "app.zentutv.launcher.lite"}, {"users", {0}}});
     ASSERT_TRUE(StartTV(&tv, seed)) << tv.error;
     const ProcessResult early = Run({"uninstall", kAddress, "standard"});
     EXPECT_EQ(early.exit_status, 1) << early.err;
@@ -228,7 +340,66 @@ TEST_F(RecoverCli, UninstallWaitsForTheRestoreAndThenRemovesOnlyForTheCurrentUse
     const json dump = Dump(tv);
     EXPECT_FALSE(InstalledFor(dump, "app.zentutv.launcher", 0));
     EXPECT_TRUE(InstalledFor(dump, "app.zentutv.launcher", 10)) << "the other user keeps it";
+    EXPECT_TRUE(InstalledFor(dump, "app.zentutv.launcher.lite", 0));
   });
+}
+
+// Uninstalling waits for the factory home in front and the same APK, and reports only what
+// the TV proved.
+TEST_F(RecoverCli, UninstallRefusesOrStaysUnprovenUnlessTheTVConfirms) {
+  const char* again = "/data/local/tmp/again.apk";
+  json home_default = Restored();
+  home_default["preferred_home"]["0"] = kStandardHome;
+  home_default["resumed_activity"] = kStandardHome;
+  json zentutv_in_front = Restored();
+  zentutv_in_front["resumed_activity"] = kStandardHome;
+  json reinstall = Restored();
+  reinstall["files"][again] = StandIn("4.2.1-standard");
+  reinstall["packages"][0]["signer"] = "zentutv-standin";  // the stand-in's, so it may replace
+  struct Row {
+    const char* why;
+    json seed;
+    std::vector<tvsim::RunBefore> run_before;
+    std::vector<tvsim::FaultTarget> ignored;
+    const char* message;
+  };
+  const Row rows[] = {
+      {"ZentuTV still the default home", home_default, {}, {}, kNotReady},
+      {"ZentuTV in front of the chosen factory home", zentutv_in_front, {}, {}, kNotReady},
+      // after the front check, before the APK is compared again
+      {"a reinstall during the checks",
+       reinstall,
+       {{{"shell:dumpsys activity activities", 1}, std::string("pm install -r ") + again}},
+       {},
+       kNotReady},
+      {"\"Success\" with the package still listed",
+       Restored(),
+       {},
+       {{"shell:pm uninstall", 1}},
+       "暂未核实卸载结果，请回到电视应用列表或刷新助手查看。"},
+  };
+  for (const Row& row : rows) {
+    IN_PRIVATE_NET([&] {
+      SCOPED_TRACE(row.why);  // the body runs on a thread of its own
+      LanTV tv;
+      tv.options.adbd.faults.run_before = row.run_before;
+      tv.options.adbd.faults.ignored = row.ignored;
+      ASSERT_TRUE(StartTV(&tv, row.seed)) << tv.error;
+      const ProcessResult uninstall = Run({"uninstall", kAddress, "standard"});
+      EXPECT_EQ(uninstall.exit_status, 1) << uninstall.err;
+      EXPECT_EQ(uninstall.out, std::string(row.message) + "\n");
+      const json dump = Dump(tv);
+      EXPECT_TRUE(InstalledFor(dump, "app.zentutv.launcher", 0));
+      if (!row.run_before.empty()) {
+        for (const json& package : dump["packages"]) {
+          if (package["name"] != "app.zentutv.launcher") continue;
+          EXPECT_NE(package["apks"][0], kStandardPath) << "the TV reinstalled it";
+        }
+      }
+      const bool asked = IndexOf(Shells(tv), "pm uninstall") < Shells(tv).size();
+      EXPECT_EQ(asked, !row.ignored.empty()) << "only a ready TV is asked to uninstall";
+    });
+  }
 }
 
 // A factory home other than the one shown: restore asks the user to choose on the TV, opening
@@ -244,8 +415,8 @@ TEST_F(RecoverCli, AChangedFactoryHomeSendsTheUserToTheHomeSettings) {
       {"no page to open", false, "需要先在电视上选择并打开原厂桌面，再回到助手刷新。"},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.why);
     IN_PRIVATE_NET([&] {
+      SCOPED_TRACE(row.why);  // the body runs on a thread of its own
       LanTV tv;
       json seed = StandardAsHome();
       if (row.home_page) {
@@ -283,9 +454,11 @@ TEST_F(RecoverCli, UsageErrors) {
     EXPECT_EQ(result.exit_status, 2) << args.back() << ": " << result.err;
     EXPECT_EQ(result.out, "") << args.back();
   }
-  const ProcessResult help = Run({"restore", "--help"});
-  EXPECT_EQ(help.exit_status, 0);
-  EXPECT_NE(help.out.find("cannot notice a TV that was swapped"), std::string::npos) << help.out;
+  for (const char* command : {"restore", "uninstall"}) {
+    const ProcessResult help = Run({command, "--help"});
+    EXPECT_EQ(help.exit_status, 0) << command;
+    EXPECT_NE(help.out.find("cannot notice a TV that was swapped"), std::string::npos) << help.out;
+  }
 }
 
 }  // namespace
