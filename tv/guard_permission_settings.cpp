@@ -71,8 +71,9 @@ bool OpenFirstCandidate(TVLink& link, const ZentuTVDesktopState& state,
   for (const std::string& page : pages) {
     if (ReadAndroidUser(link, api) != user) return false;
     const std::string command = "am start -W" + UserOption(user, api) + " " + page;
-    if (TVSettingsOpened(FixedQuery(link, command, kCandidateStartSeconds, kCandidateStartBytes)))
+    if (TVSettingsOpened(FixedQuery(link, command, kCandidateStartSeconds, kCandidateStartBytes))) {
       return true;
+    }
   }
   return false;
 }

@@ -31,9 +31,8 @@ inline constexpr char kGuardSettingsNotOpened[] =
 inline constexpr char kGuardSettingsNoMessage[] = "电视没有完成请求，请重试。";
 
 // The body of one opener over an authorised link: re-reads the desktop state, re-checks the
-// edition and the user, then starts the permission's page. Sets `message` on every path but a
-// failed state read without a text. Runs on the operation's worker and blocks on the link;
-// `store` is the desktop state reader's.
+// edition and the user, then starts the permission's page. Sets `message` on every path. Runs
+// on the operation's worker and blocks on the link; `store` is the desktop state reader's.
 bool OpenGuardPermissionSettings(TVLink& link, ZentuTVEdition edition,
                                  ZentuTVGuardPermission permission, const Progress& progress,
                                  KeyValueStore& store, std::string& message);
