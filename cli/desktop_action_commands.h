@@ -10,8 +10,9 @@ namespace zentutv {
 // only when the TV confirms it.
 Command AddHomeCommand(CLI::App& root);
 
-// "zentutv open-settings HOST:PORT home|accessibility [--edition E]": opens the TV's
-// default-home or accessibility settings page; exit 0 when the page opened.
+// "zentutv open-settings HOST:PORT PAGE [--edition E]": opens the TV's default-home or
+// accessibility settings page, or the page of a guard permission (notification, overlay,
+// usage, background, autostart, recovery); exit 0 when a page opened.
 Command AddOpenSettingsCommand(CLI::App& root);
 
 }  // namespace zentutv

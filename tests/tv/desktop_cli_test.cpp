@@ -172,6 +172,48 @@ TEST_F(DesktopCli, OpenSettingsExitsZeroOnlyWhenThePageOpened) {
   });
 }
 
+// A guard permission's page: the label in the progress and the text, exit 0 only when a page
+// opened, and --edition as the other desktop commands take it.
+TEST_F(DesktopCli, OpenSettingsOpensAGuardPermissionsPage) {
+  IN_PRIVATE_NET([&] {
+    {
+      LanTV tv;
+      ASSERT_TRUE(StartTV(&tv, {{"packages", {Standard()}}})) << tv.error;
+      const ProcessResult notification = Run({"open-settings", kAddress, "notification"});
+      EXPECT_EQ(notification.exit_status, 0) << notification.err;
+      EXPECT_EQ(notification.out,
+                "已在电视打开相关设置。请用遥控器查看「通知使用权」，完成后在手机上刷新。\n");
+      EXPECT_NE(notification.err.find("正在打开电视上的设置页面（通知使用权）"), std::string::npos)
+          << notification.err;
+      EXPECT_EQ(Dump(tv)["resumed_activity"],
+                "com.android.tv.settings/"
+                "com.android.tv.settings.device.apps.specialaccess.NotificationAccessActivity");
+
+      // the published build is proven, so ZentuTV's own activity comes up
+      const ProcessResult recovery =
+          Run({"open-settings", kAddress, "recovery", "--edition", "standard"});
+      EXPECT_EQ(recovery.exit_status, 0) << recovery.err;
+      EXPECT_EQ(recovery.out,
+                "请在电视上进入 ZentuTV 的「控制中心 → 桌面守护设置」，查看自动恢复开关。\n");
+      EXPECT_EQ(Dump(tv)["resumed_activity"], kStandardHome);
+
+      const ProcessResult lite = Run({"open-settings", kAddress, "usage", "--edition", "lite"});
+      EXPECT_EQ(lite.exit_status, 1);
+      EXPECT_EQ(lite.out, "电视用户或 ZentuTV 安装状态已变化，请刷新后重试。\n");
+    }
+    {
+      LanTV tv;
+      ASSERT_TRUE(
+          StartTV(&tv, {{"packages", {Standard()}}, {"settings_activities", json::object()}}))
+          << tv.error;
+      const ProcessResult background = Run({"open-settings", kAddress, "background"});
+      EXPECT_EQ(background.exit_status, 1);
+      EXPECT_EQ(background.out,
+                "这台电视未提供可从手机打开的入口。请用遥控器查看电视设置中的「后台运行」。\n");
+    }
+  });
+}
+
 // Check, enable and disable of the accessibility guard: the title and state line, the JSON
 // form, and the exit status that follows the state the TV confirmed.
 TEST_F(DesktopCli, GuardReportsTheStateTheTVConfirmed) {

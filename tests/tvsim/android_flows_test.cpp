@@ -307,6 +307,12 @@ TEST(AndroidFlows, StartingActivitiesAsEachVersionReportsIt) {
       "dat=package:app.zentutv.launcher }\nStatus: ok\nLaunchState: COLD\n"
       "Activity: com.android.tv.settings/.device.apps.AppManagementActivity\nTotalTime: 312\n"
       "WaitTime: 330\nComplete\nstatus=0\n");
+  EXPECT_EQ(
+      tv.ShellWithStatus("am start -W --user 0 -a android.settings.APPLICATION_DETAILS_SETTINGS"),
+      "Starting: Intent { act=android.settings.APPLICATION_DETAILS_SETTINGS }\n"
+      "Error: Activity not started, unable to resolve Intent { "
+      "act=android.settings.APPLICATION_DETAILS_SETTINGS flg=0x10000000 }\nstatus=0\n")
+      << "the app details page needs the package it is about";
 }
 
 TEST(AndroidFlows, AMultiUserTVKeepsPackagesAndSettingsPerUser) {

@@ -24,8 +24,13 @@ TEST(Streams, OpenIsAnsweredWithAFreshRemoteIdOrRefused) {
     bool opens;
   };
   const Case cases[] = {
-      {"sync:", true},      {"shell:true", true},       {"sync:", true},
-      {"nonsense:", false}, {"shell,v2,raw:ls", false}, {"exec:ls", false},
+      {"sync:", true},
+      {"shell:true", true},
+      {"sync:", true},
+      {"nonsense:", false},
+      {"shell,v2,raw:ls", false},
+      {"exec:ls", false},
+      {"shell:echo a command that runs well past the preview's cut", true},
   };
   std::vector<uint32_t> remote_ids;
   for (const Case& c : cases) {
@@ -51,6 +56,16 @@ TEST(Streams, OpenIsAnsweredWithAFreshRemoteIdOrRefused) {
     EXPECT_EQ(closed->arg0, answer->arg0);
     EXPECT_EQ(closed->arg1, host->local_id());
   }
+  // The log keeps every destination whole, refused ones too, however long.
+  std::vector<std::string> logged;
+  for (const WireEntry& entry : tv.simulator.wire_log().Snapshot()) {
+    if (entry.kind == WireEntry::Kind::kReceived && entry.command == kOPEN) {
+      logged.push_back(entry.service);
+    }
+  }
+  std::vector<std::string> sent;
+  for (const Case& c : cases) sent.push_back(c.service);
+  EXPECT_EQ(logged, sent);
 }
 
 TEST(Streams, TheTVWaitsForEachOkayAndRespectsBothMaximums) {

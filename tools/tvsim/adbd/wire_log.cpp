@@ -3,6 +3,16 @@
 #include <cstdio>
 
 namespace tvsim {
+namespace {
+
+// Hosts end the destination with a NUL; whatever else it holds is kept as it came.
+std::string ServiceName(zentutv::ByteSpan payload) {
+  std::string name(zentutv::AsText(payload));
+  if (!name.empty() && name.back() == '\0') name.pop_back();
+  return name;
+}
+
+}  // namespace
 
 std::string PayloadPreview(zentutv::ByteSpan payload) {
   constexpr size_t kLimit = 40;
@@ -71,6 +81,7 @@ void WireLog::Message(WireEntry::Kind kind, int connection, const MessageHeader&
   entry.arg1 = header.arg1;
   entry.data_length = header.data_length;
   entry.preview = PayloadPreview(payload);
+  if (header.command == kCommandOpen) entry.service = ServiceName(payload);
   Add(std::move(entry));
 }
 

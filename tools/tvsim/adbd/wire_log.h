@@ -29,6 +29,7 @@ struct WireEntry {
   uint32_t arg1 = 0;
   uint32_t data_length = 0;
   std::string preview;  // a short printable view of the payload
+  std::string service;  // an OPEN's whole destination, which the preview cuts short
   std::string text;     // what happened, for events
 };
 

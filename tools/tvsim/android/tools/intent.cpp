@@ -20,6 +20,13 @@ bool KnownActivity(const Model& model, int user, const std::string& component) {
   return declares(package->home_activities) || declares(package->activities);
 }
 
+// The app details page declares the "package" scheme, so only an intent naming a package
+// reaches it; the other settings pages take whatever data comes along.
+bool SettingsPageTakes(const Intent& intent) {
+  if (intent.action != "android.settings.APPLICATION_DETAILS_SETTINGS") return true;
+  return intent.data.starts_with("package:");
+}
+
 }  // namespace
 
 bool TakeIntentOption(ArgReader& reader, Intent* intent, std::string* error) {
@@ -84,7 +91,8 @@ std::vector<std::string> MatchingActivities(const Model& model, int user, const 
     return homes;
   }
   auto settings = model.settings_activities.find(intent.action);
-  if (settings != model.settings_activities.end() && intent.categories.empty())
+  if (settings != model.settings_activities.end() && intent.categories.empty() &&
+      SettingsPageTakes(intent))
     return {settings->second};
   return {};
 }
