@@ -51,6 +51,14 @@ TEST(Streams, OpenIsAnsweredWithAFreshRemoteIdOrRefused) {
     EXPECT_EQ(closed->arg0, answer->arg0);
     EXPECT_EQ(closed->arg1, host->local_id());
   }
+  // The log keeps every service whole, also past the preview's length.
+  const std::string long_service = "shell:echo " + std::string(60, 'x');
+  ASSERT_TRUE(host->Open(long_service));
+  size_t whole = 0;
+  for (const WireEntry& entry : tv.simulator.wire_log().Snapshot()) {
+    if (entry.kind == WireEntry::Kind::kReceived && entry.text == long_service) ++whole;
+  }
+  EXPECT_EQ(whole, 1u);
 }
 
 TEST(Streams, TheTVWaitsForEachOkayAndRespectsBothMaximums) {

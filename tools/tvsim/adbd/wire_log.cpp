@@ -71,6 +71,11 @@ void WireLog::Message(WireEntry::Kind kind, int connection, const MessageHeader&
   entry.arg1 = header.arg1;
   entry.data_length = header.data_length;
   entry.preview = PayloadPreview(payload);
+  // Tests read whole commands, which the preview cuts short.
+  if (kind == WireEntry::Kind::kReceived && header.command == kCommandOpen) {
+    entry.text.assign(payload.begin(), payload.end());
+    while (!entry.text.empty() && entry.text.back() == '\0') entry.text.pop_back();
+  }
   Add(std::move(entry));
 }
 

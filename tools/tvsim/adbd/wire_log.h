@@ -29,7 +29,7 @@ struct WireEntry {
   uint32_t arg1 = 0;
   uint32_t data_length = 0;
   std::string preview;  // a short printable view of the payload
-  std::string text;     // what happened, for events
+  std::string text;     // what happened, for events; the whole service a host's "OPEN" names
 };
 
 // A short printable view of a payload: text up to 40 characters, other bytes escaped.
