@@ -1,11 +1,13 @@
 #include "cli/install_command.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "cli/exit_status.h"
+#include "cli/guard_results.h"
 #include "cli/host_port.h"
 #include "cli/network_options.h"
 #include "cli/progress_printer.h"
@@ -16,16 +18,23 @@
 #include "install/read_local_apk.h"
 #include "install/run_install.h"
 #include "tv/desktop_action.h"
+#include "tv/guard_permission_run.h"
+#include "tv/read_desktop_state.h"
 
 namespace zentutv {
 namespace {
+
+constexpr char kInstallGuardElsewhere[] = "请返回设备页查看守护设置。";
+constexpr char kInstallGuardHint[] = "需要电视确认的项目可返回「桌面守护」继续设置。";
 
 struct InstallArgs {
   std::string address;
   std::string edition;
   std::string apk;
   bool allowEditionChange = false;
-  std::string then;  // "home": set the installed edition as the default home afterwards
+  // "home": set the installed edition as the default home afterwards; "guard": switch its
+  // guard permissions on
+  std::string then;
   std::shared_ptr<NetworkOptions> network;
 };
 
@@ -44,32 +53,84 @@ void Report(const Finish& finish, bool ok, const std::string& message) {
   finish(ok ? kExitDone : kExitFailed);
 }
 
-// Where "--then home" acts once the install succeeded.
-struct HomeAfter {
+// What "--then" does where, once the install succeeded.
+struct FollowUp {
   std::string host;
   int64_t port = 0;
   int64_t edition = 0;
+  bool guard = false;  // the guard permissions instead of the home
 };
 
-// After a successful install the set-home text follows the install's; the install's status
-// stands whatever the TV says about the home.
-InstallCompletion Reporter(Finish finish, std::optional<HomeAfter> home = std::nullopt) {
-  return [finish, home](bool ok, const std::string& message) {
-    if (!ok || !home) {
+// The edition whose guard is switched on: the installed one when the TV offers its guard,
+// else (never for lite) the standard-or-guard one the TV could not tell apart.
+std::optional<ZentuTVEdition> GuardEditionAfterInstall(const ZentuTVDesktopState& state,
+                                                       int64_t installed) {
+  const std::vector<ZentuTVEdition>& candidates = state.guardCandidates();
+  const auto offers = [&](ZentuTVEdition edition) {
+    return std::find(candidates.begin(), candidates.end(), edition) != candidates.end();
+  };
+  if (offers(installed)) return installed;
+  if (installed != ZentuTVEditionLite && offers(ZentuTVEditionStandardOrGuard)) {
+    return ZentuTVEditionStandardOrGuard;
+  }
+  return std::nullopt;
+}
+
+// The install message, a "title · state" line per result, the batch's text and the hint,
+// one per line.
+std::string GuardLines(const std::string& installed,
+                       const std::optional<std::vector<ZentuTVGuardPermissionResult>>& results,
+                       const std::optional<std::string>& text) {
+  std::string lines = installed;
+  for (const ZentuTVGuardPermissionResult& result :
+       results.value_or(std::vector<ZentuTVGuardPermissionResult>())) {
+    lines += "\n" + GuardResultHeading(result);
+  }
+  if (text && !text->empty()) lines += "\n" + *text;
+  return lines + "\n" + kInstallGuardHint;
+}
+
+void GuardAfterInstall(const FollowUp& after, const Finish& finish, const std::string& message) {
+  ZentuTVReadDesktopState(
+      after.host, after.port, PrintProgress,
+      [after, finish, message](std::optional<ZentuTVDesktopState> state,
+                               std::optional<std::string> read) {
+        const std::optional<ZentuTVEdition> edition =
+            state ? GuardEditionAfterInstall(*state, after.edition) : std::nullopt;
+        if (!edition) {
+          Report(finish, true, message + "\n\n" + read.value_or(kInstallGuardElsewhere));
+          return;
+        }
+        ZentuTVRunGuardPermissionBatch(
+            after.host, after.port, *edition, ZentuTVGuardActionEnable, PrintProgress,
+            [finish, message](std::optional<std::vector<ZentuTVGuardPermissionResult>> results,
+                              std::optional<std::string> text) {
+              Report(finish, true, GuardLines(message, results, text));
+            });
+      });
+}
+
+// After a successful install the follow-up's text follows the install's; the install's status
+// stands whatever the TV says about the home or the guard.
+InstallCompletion Reporter(Finish finish, std::optional<FollowUp> after = std::nullopt) {
+  return [finish, after](bool ok, const std::string& message) {
+    if (!ok || !after) {
       Report(finish, ok, message);
       return;
     }
-    ZentuTVPerformDesktopAction(home->host, home->port, ZentuTVDesktopActionSetHome, home->edition,
-                                PrintProgress, [finish, message](bool, const std::string& text) {
+    if (after->guard) return GuardAfterInstall(*after, finish, message);
+    ZentuTVPerformDesktopAction(after->host, after->port, ZentuTVDesktopActionSetHome,
+                                after->edition, PrintProgress,
+                                [finish, message](bool, const std::string& text) {
                                   Report(finish, true, message + "\n\n" + text);
                                 });
   };
 }
 
-std::optional<HomeAfter> HomeAfterFor(const std::string& host, int64_t port,
-                                      const InstallArgs& args, int64_t edition) {
-  if (args.then != "home") return std::nullopt;
-  return HomeAfter{host, port, edition};
+std::optional<FollowUp> FollowUpFor(const std::string& host, int64_t port, const InstallArgs& args,
+                                    int64_t edition) {
+  if (args.then.empty()) return std::nullopt;
+  return FollowUp{host, port, edition, args.then == "guard"};
 }
 
 // The guard edition is never offered as a home.
@@ -90,24 +151,24 @@ void InstallLocalFile(const std::string& host, int64_t port, const InstallArgs& 
           return;
         }
         if (RefuseGuardHome(args, package->edition)) return finish(kExitUsage);
-        std::optional<HomeAfter> home = HomeAfterFor(host, port, args, package->edition);
+        std::optional<FollowUp> after = FollowUpFor(host, port, args, package->edition);
         ZentuTVInstallLocalAPK(host, port, std::move(*package), allow, PrintProgress,
-                               Reporter(finish, std::move(home)));
+                               Reporter(finish, std::move(after)));
       });
 }
 
 // With a swap allowed the record is picked here, so the catalogs are read before the install.
 void InstallFromCatalog(const std::string& host, int64_t port, int64_t edition, Finish finish,
-                        std::optional<HomeAfter> home) {
+                        std::optional<FollowUp> after) {
   PrintProgress(kInstallReadingCatalogs);
-  ZentuTVReadInstallCatalog([host, port, edition, finish, home](
+  ZentuTVReadInstallCatalog([host, port, edition, finish, after](
                                 std::optional<std::vector<ZentuTVInstallPackage>> packages,
                                 std::optional<std::string> message) {
     if (packages) {
       for (ZentuTVInstallPackage& package : *packages) {
         if (package.edition != edition) continue;
         ZentuTVInstallCatalogPackage(host, port, std::move(package), true, PrintProgress,
-                                     Reporter(finish, home));
+                                     Reporter(finish, after));
         return;
       }
     }
@@ -133,10 +194,10 @@ int RunInstallCommand(const InstallArgs& args) {
       InstallLocalFile(host, port, args, std::move(finish));
     } else if (args.allowEditionChange) {
       InstallFromCatalog(host, port, edition, std::move(finish),
-                         HomeAfterFor(host, port, args, edition));
+                         FollowUpFor(host, port, args, edition));
     } else {
       ZentuTVInstallRelease(host, port, edition, PrintProgress,
-                            Reporter(std::move(finish), HomeAfterFor(host, port, args, edition)));
+                            Reporter(std::move(finish), FollowUpFor(host, port, args, edition)));
     }
   });
 }
@@ -160,9 +221,11 @@ Command AddInstallCommand(CLI::App& root) {
   edition->excludes(apk);
   app->add_flag("--allow-edition-change", args->allowEditionChange,
                 "allow replacing the installed standard edition by guard or the reverse");
-  app->add_option("--then", args->then, "after a successful install, make it the default home")
-      ->check(CLI::IsMember({"home"}))
-      ->type_name("home");
+  app->add_option("--then", args->then,
+                  "after a successful install, make it the default home or switch its guard "
+                  "permissions on")
+      ->check(CLI::IsMember({"home", "guard"}))
+      ->type_name("home|guard");
   args->network = AddNetworkOptions(*app);
   return Command{app, [args] { return RunInstallCommand(*args); }};
 }

@@ -55,4 +55,20 @@ std::vector<std::string> MatchedGroups(const std::optional<std::string>& text,
   return groups;
 }
 
+std::optional<std::string> FirstMatch(const std::optional<std::string>& text,
+                                      std::string_view pattern) {
+  const icu::RegexPattern* compiled = text ? CompiledPattern(pattern) : nullptr;
+  if (compiled == nullptr) return std::nullopt;
+  UErrorCode status = U_ZERO_ERROR;
+  icu::UnicodeString subject = icu::UnicodeString::fromUTF8(*text);
+  std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(subject, status));
+  if (U_FAILURE(status) || !matcher || !matcher->find(status) || U_FAILURE(status)) {
+    return std::nullopt;
+  }
+  std::string match;
+  matcher->group(status).toUTF8String(match);
+  if (U_FAILURE(status)) return std::nullopt;
+  return match;
+}
+
 }  // namespace zentutv

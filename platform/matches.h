@@ -18,4 +18,9 @@ bool Matches(const std::optional<std::string>& text, std::string_view pattern);
 std::vector<std::string> MatchedGroups(const std::optional<std::string>& text,
                                        std::string_view pattern);
 
+// The text of the first match of `pattern` in `text`; none for no match, an absent text or an
+// invalid pattern. Pure; any thread.
+std::optional<std::string> FirstMatch(const std::optional<std::string>& text,
+                                      std::string_view pattern);
+
 }  // namespace zentutv

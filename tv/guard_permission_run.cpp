@@ -6,12 +6,23 @@
 #include "tv/guard_accessibility.h"
 #include "tv/guard_apk.h"
 #include "tv/guard_app_op.h"
+#include "tv/guard_auto_start.h"
+#include "tv/guard_background.h"
+#include "tv/guard_notification.h"
+#include "tv/guard_recovery.h"
 #include "tv/operation_runner.h"
 #include "tv/read_desktop_state.h"
 #include "tv/tv_queries.h"
 
 namespace zentutv {
 namespace {
+
+const std::vector<ZentuTVGuardPermission> kAllGuardPermissions = {
+    ZentuTVGuardPermissionAccessibility, ZentuTVGuardPermissionNotifications,
+    ZentuTVGuardPermissionOverlay,       ZentuTVGuardPermissionUsage,
+    ZentuTVGuardPermissionBackground,    ZentuTVGuardPermissionAutoStart,
+    ZentuTVGuardPermissionRecovery,
+};
 
 std::optional<std::vector<ZentuTVGuardPermissionResult>> Refuse(std::string& message,
                                                                 const char* text) {
@@ -36,15 +47,23 @@ bool StillTheSameTV(ZentuTVGuardSession& session, std::string& message) {
 
 }  // namespace
 
-std::optional<ZentuTVGuardPermissionResult> AccessibilityAndAppOpStep(
+std::optional<ZentuTVGuardPermissionResult> GuardPermissionStepResult(
     ZentuTVGuardSession& session, ZentuTVGuardPermission permission) {
   switch (permission) {
     case ZentuTVGuardPermissionAccessibility:
       return GuardAccessibility(session);
+    case ZentuTVGuardPermissionNotifications:
+      return GuardNotificationListener(session);
     case ZentuTVGuardPermissionOverlay:
       return GuardAppOp(session, permission, "SYSTEM_ALERT_WINDOW");
     case ZentuTVGuardPermissionUsage:
       return GuardAppOp(session, permission, "GET_USAGE_STATS");
+    case ZentuTVGuardPermissionBackground:
+      return GuardBackground(session);
+    case ZentuTVGuardPermissionAutoStart:
+      return GuardAutoStart(session);
+    case ZentuTVGuardPermissionRecovery:
+      return GuardRecovery(session);
     default:
       return std::nullopt;
   }
@@ -99,12 +118,10 @@ void ZentuTVRunGuardPermission(const std::string& host, int64_t port, ZentuTVEdi
                                            std::optional<Results>& results,
                                            OperationOutcome& outcome) {
         std::string message;
-        const bool served = permission == ZentuTVGuardPermissionAccessibility ||
-                            permission == ZentuTVGuardPermissionOverlay ||
-                            permission == ZentuTVGuardPermissionUsage;
-        results = served ? RunGuardPermissions(link, edition, action, {permission},
-                                               AccessibilityAndAppOpStep, report, *store, message)
-                         : Refuse(message, kGuardRunPermissionUnknown);
+        results = GuardPermissionLabel(permission)
+                      ? RunGuardPermissions(link, edition, action, {permission},
+                                            GuardPermissionStepResult, report, *store, message)
+                      : Refuse(message, kGuardRunPermissionUnknown);
         outcome.ok = results.has_value();
         if (!outcome.ok) outcome.message = message;
       },
@@ -115,6 +132,32 @@ void ZentuTVRunGuardPermission(const std::string& host, int64_t port, ZentuTVEdi
           return;
         }
         completion(std::move(results->front()), std::nullopt);
+      },
+      stores);
+}
+
+void ZentuTVRunGuardPermissionBatch(const std::string& host, int64_t port, ZentuTVEdition edition,
+                                    ZentuTVGuardAction action, Progress progress,
+                                    GuardPermissionBatchCompletion completion, HostStores stores) {
+  KeyValueStore* store = stores.store;
+  using Results = std::vector<ZentuTVGuardPermissionResult>;
+  RunTVDesktopOperation<Results>(
+      host, port, std::move(progress),
+      [store, edition, action](TVLink& link, const Progress& report,
+                               std::optional<Results>& results, OperationOutcome& outcome) {
+        std::string message;
+        results = RunGuardPermissions(link, edition, action, kAllGuardPermissions,
+                                      GuardPermissionStepResult, report, *store, message);
+        outcome.ok = results.has_value();
+        if (!outcome.ok) outcome.message = message;
+      },
+      [completion = std::move(completion)](std::optional<Results> results,
+                                           const OperationOutcome& outcome) {
+        if (!outcome.ok || !results || results->size() != kAllGuardPermissions.size()) {
+          completion(std::nullopt, outcome.message.value_or(kGuardRunNoMessage));
+          return;
+        }
+        completion(std::move(results), std::nullopt);
       },
       stores);
 }

@@ -33,9 +33,9 @@ inline constexpr char kGuardRunAPKChanged[] =
 using GuardPermissionStep = std::function<std::optional<ZentuTVGuardPermissionResult>(
     ZentuTVGuardSession& session, ZentuTVGuardPermission permission)>;
 
-// The steps of the accessibility guard (0), the overlay (2) and usage access (3); none for
-// every other code. Runs on the operation's worker.
-std::optional<ZentuTVGuardPermissionResult> AccessibilityAndAppOpStep(
+// The step of each of the seven permissions; none for a code outside 0 to 6. Runs on the
+// operation's worker.
+std::optional<ZentuTVGuardPermissionResult> GuardPermissionStepResult(
     ZentuTVGuardSession& session, ZentuTVGuardPermission permission);
 
 // Handles `permissions` in order under `action` with `step`: one result per permission, or
@@ -50,12 +50,25 @@ using GuardPermissionCompletion = std::function<void(
     std::optional<ZentuTVGuardPermissionResult> result, std::optional<std::string> message)>;
 
 // Checks (0), enables (1) or disables (2) one guard permission of `edition` as one desktop
-// operation: a result, or none and a message. Serves the accessibility guard, the overlay and
-// usage access; any other permission is refused before anything is sent. `completion` runs
-// once on the main queue, never inside this call. Callable from any thread.
+// operation: a result, or none and a message. A code outside 0 to 6 is refused before
+// anything is sent. `completion` runs once on the main queue, never inside this call.
+// Callable from any thread.
 void ZentuTVRunGuardPermission(const std::string& host, int64_t port, ZentuTVEdition edition,
                                ZentuTVGuardAction action, ZentuTVGuardPermission permission,
                                Progress progress, GuardPermissionCompletion completion,
                                HostStores stores = UserStores());
+
+using GuardPermissionBatchCompletion =
+    std::function<void(std::optional<std::vector<ZentuTVGuardPermissionResult>> results,
+                       std::optional<std::string> message)>;
+
+// Checks, enables or disables all seven guard permissions of `edition` as one desktop
+// operation: seven results in permission order, or none and a message (then no result at
+// all, also when the TV's user or APK changed after some were handled). `completion` runs
+// once on the main queue, never inside this call. Callable from any thread.
+void ZentuTVRunGuardPermissionBatch(const std::string& host, int64_t port, ZentuTVEdition edition,
+                                    ZentuTVGuardAction action, Progress progress,
+                                    GuardPermissionBatchCompletion completion,
+                                    HostStores stores = UserStores());
 
 }  // namespace zentutv

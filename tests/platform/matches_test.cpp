@@ -68,5 +68,16 @@ TEST(MatchedGroups, EveryMatchInOrder) {
   EXPECT_TRUE(MatchedGroups("abc", "(").empty()) << "an invalid pattern";
 }
 
+TEST(FirstMatch, TheWholeFirstMatchOnly) {
+  EXPECT_EQ(FirstMatch("x 电视=1 b=22", "[^ ]+=[0-9]+"), "电视=1") << "whole match, not a group";
+  EXPECT_EQ(FirstMatch("User 0:\n a\nUser 10:\n b", "(?ms)^User 0:.*?(?=^User [0-9]+:|\\z)"),
+            "User 0:\n a\n")
+      << "a look-ahead is not part of the match";
+  EXPECT_EQ(FirstMatch("ab", "x?"), "") << "an empty match is a match";
+  EXPECT_EQ(FirstMatch("abc", "z"), std::nullopt);
+  EXPECT_EQ(FirstMatch(std::nullopt, "a"), std::nullopt);
+  EXPECT_EQ(FirstMatch("abc", "("), std::nullopt) << "an invalid pattern";
+}
+
 }  // namespace
 }  // namespace zentutv

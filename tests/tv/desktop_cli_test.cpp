@@ -1,4 +1,4 @@
-// `zentutv home`, `open-settings`, `guard` and `install --then home` as a user runs them,
+// `zentutv home`, `open-settings`, `guard` and `install --then home|guard` as a user runs them,
 // against simulated TVs in a private network: texts, exit statuses, what the TV was asked
 // and what it kept.
 
@@ -95,11 +95,13 @@ TEST_F(DesktopCli, UsageErrorsExitTwoBeforeAnyConnection) {
       {"home", kAddress, "--edition", "premium"},
       {"open-settings", kAddress},
       {"open-settings", kAddress, "notifications"},
-      {"guard", kAddress, "check"},
+      {"guard", kAddress},
       {"guard", kAddress, "toggle", "accessibility"},
+      {"guard", kAddress, "check", "battery"},
       {"guard", kAddress, "check", "notifications"},
       {"guard", kAddress, "check", "usage", "--edition", "all"},
       {"install", kAddress, "--edition", "lite", "--then", "desktop"},
+      {"install", kAddress, "--edition", "lite", "--then", "guard", "home"},
       // the guard edition is never offered as a home
       {"install", kAddress, "--edition", "guard", "--then", "home"},
   };
@@ -300,6 +302,95 @@ TEST_F(DesktopCli, TheWriteGateLeavesChangesToTheTV) {
       EXPECT_EQ(enable.out, expected + "\n");
       EXPECT_FALSE(Asked(tv, "shell:settings --user 0 put")) << "nothing written";
       EXPECT_FALSE(Dump(tv)["secure_settings"]["0"].contains("enabled_accessibility_services"));
+    }
+  });
+}
+
+// Without a permission all seven come back in order, as text and as JSON, and exit 0 even
+// where the TV leaves some to the remote; a batch that cannot run prints only its message.
+TEST_F(DesktopCli, GuardWithoutAPermissionReportsAllSeven) {
+  IN_PRIVATE_NET([&] {
+    LanTV tv;
+    ASSERT_TRUE(StartTV(&tv, {{"packages", {Standard()}}})) << tv.error;
+    const std::vector<std::string> headings = {
+        "无障碍服务 · 未开启",        "通知使用权 · 未开启",     "在其他应用上层显示 · 暂未核实",
+        "使用情况访问 · 暂未核实",    "后台运行 · 等待电视确认", "厂商自启动 · 需在电视操作",
+        "守护恢复检查 · 需在电视操作"};
+    const ProcessResult check = Run({"guard", kAddress, "check"});
+    EXPECT_EQ(check.exit_status, 0) << check.err;
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < check.out.size();) {
+      const size_t end = check.out.find('\n', at);
+      lines.push_back(check.out.substr(at, end - at));
+      at = end == std::string::npos ? check.out.size() : end + 1;
+    }
+    ASSERT_EQ(lines.size(), 14u) << check.out;
+    for (size_t i = 0; i < headings.size(); ++i) EXPECT_EQ(lines[2 * i], headings[i]);
+    EXPECT_EQ(lines[1], "ZentuTV 的守护服务未加入无障碍列表。");
+    EXPECT_EQ(lines[13],
+              "请在 ZentuTV 的「控制中心 → 桌面守护设置」中查看自动恢复开关和所需权限。");
+
+    const ProcessResult json_check = Run({"guard", kAddress, "check", "--json"});
+    EXPECT_EQ(json_check.exit_status, 0) << json_check.err;
+    const json results = json::parse(json_check.out, nullptr, false)["results"];
+    ASSERT_EQ(results.size(), 7u) << json_check.out;
+    for (size_t i = 0; i < results.size(); ++i) {
+      EXPECT_EQ(results[i]["permission"], i);
+      EXPECT_EQ(results[i]["title"].get<std::string>() + " · " +
+                    results[i]["stateLabel"].get<std::string>(),
+                headings[i]);
+    }
+
+    // One of the new names alone keeps the single-permission exit rule.
+    const ProcessResult notification = Run({"guard", kAddress, "check", "notification"});
+    EXPECT_EQ(notification.exit_status, 0);
+    EXPECT_EQ(notification.out, "通知使用权 · 未开启\nZentuTV 未出现在已授权的通知服务列表中。\n");
+    const ProcessResult autostart = Run({"guard", kAddress, "enable", "autostart"});
+    EXPECT_EQ(autostart.exit_status, 1) << "state 5 is no enable";
+    EXPECT_TRUE(autostart.out.starts_with("厂商自启动 · 需在电视操作\n")) << autostart.out;
+
+    for (bool as_json : {false, true}) {
+      std::vector<std::string> args = {"guard", kAddress, "enable", "--edition", "lite"};
+      if (as_json) args.push_back("--json");
+      const ProcessResult gone = Run(args);
+      EXPECT_EQ(gone.exit_status, 1);
+      const std::string message = "电视上的 ZentuTV 安装状态已变化，请刷新后选择。";
+      EXPECT_EQ(gone.out, as_json ? "{\"message\":\"" + message + "\"}\n" : message + "\n");
+    }
+    EXPECT_FALSE(Asked(tv, "settings --user 0 put")) << "nothing written";
+  });
+}
+
+// After an install, --then guard switches the installed edition's guard on and appends one
+// line per permission and the hint; where the TV has no guard it says so. The install's
+// status stands either way.
+TEST_F(DesktopCli, InstallThenGuardAppendsTheGuardLines) {
+  IN_PRIVATE_NET([&] {
+    {
+      LanTV tv;
+      ASSERT_TRUE(StartTV(&tv, json::object(), false)) << tv.error;
+      const ProcessResult install =
+          Run({"install", kAddress, "--apk", StandInPath("4.2.1-standard"), "--then", "guard"});
+      EXPECT_EQ(install.exit_status, 0) << install.err;
+      const size_t first = install.out.find('\n');
+      ASSERT_NE(first, std::string::npos) << install.out;
+      EXPECT_EQ(install.out.substr(first + 1, std::string::npos),
+                "无障碍服务 · 已开启\n通知使用权 · 已开启\n在其他应用上层显示 · 已开启\n"
+                "使用情况访问 · 已开启\n后台运行 · 已开启\n厂商自启动 · 需在电视操作\n"
+                "守护恢复检查 · 需在电视操作\n需要电视确认的项目可返回「桌面守护」继续设置。\n")
+          << install.out;
+      EXPECT_NE(install.err.find("正在检查守护自动恢复"), std::string::npos) << install.err;
+      EXPECT_EQ(Dump(tv)["secure_settings"]["0"]["enabled_accessibility_services"], kStandardGuard);
+    }
+    {
+      LanTV tv;
+      ASSERT_TRUE(StartTV(&tv, json::object(), false, "api19")) << tv.error;
+      const ProcessResult install =
+          Run({"install", kAddress, "--apk", StandInPath("4.2.1-lite"), "--then", "guard"});
+      EXPECT_EQ(install.exit_status, 0) << install.err;
+      EXPECT_TRUE(install.out.ends_with("\n\n请返回设备页查看守护设置。\n")) << install.out;
+      EXPECT_EQ(std::count(install.out.begin(), install.out.end(), '\n'), 3) << install.out;
+      EXPECT_EQ(install.err.find("正在检查"), std::string::npos) << "no batch: " << install.err;
     }
   });
 }

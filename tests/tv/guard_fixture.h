@@ -54,6 +54,7 @@ struct GuardTV {
   std::vector<std::string> missing_cmd_services;
   std::vector<tvsim::RunBefore> run_before;  // the owner's hand between two streams
   std::vector<tvsim::FaultTarget> ignored;   // streams answered and then forgotten
+  std::optional<tvsim::FaultTarget> cut_on;  // the TV closes the link once it answered this
   nlohmann::json seed = nlohmann::json::object();
   std::map<std::string, std::string> files;  // TV path -> bytes
 
@@ -127,11 +128,21 @@ inline NetworkSetting UnreachableCatalogs() {
 
 using GuardBody = std::function<void(ZentuTVGuardSession& session, LanTV& tv)>;
 
-// Starts the TV, reads its desktop state over an authorised link and runs `body` with a
-// session for `edition` and `action` on the operation's worker; inside the private network.
-inline void OnGuardTV(const GuardTV& setup, ZentuTVEdition edition, ZentuTVGuardAction action,
-                      const GuardBody& body) {
-  LanTV tv;
+// Every service the phone opened, whole, in order, from the `from`th entry of the wire log on.
+inline std::vector<std::string> Commands(const LanTV& tv, size_t from = 0) {
+  std::vector<std::string> commands;
+  const std::vector<tvsim::WireEntry> entries = tv.simulator.wire_log().Snapshot();
+  for (size_t i = from; i < entries.size(); ++i) {
+    const tvsim::WireEntry& entry = entries[i];
+    if (entry.kind == tvsim::WireEntry::Kind::kReceived && entry.command == kCommandOPEN) {
+      commands.push_back(entry.service);
+    }
+  }
+  return commands;
+}
+
+// Starts `tv` as `setup` says; inside the private network.
+inline bool StartGuardTV(const GuardTV& setup, LanTV& tv) {
   tv.options.android.profile = setup.profile;
   tv.options.android.multi_user = setup.multi_user;
   tv.options.android.device_policy_restricted = setup.device_policy;
@@ -139,12 +150,24 @@ inline void OnGuardTV(const GuardTV& setup, ZentuTVEdition edition, ZentuTVGuard
   tv.options.android.missing_cmd_services = setup.missing_cmd_services;
   tv.options.adbd.faults.run_before = setup.run_before;
   tv.options.adbd.faults.ignored = setup.ignored;
+  if (setup.cut_on) {
+    tv.options.adbd.faults.fault_on = setup.cut_on;
+    tv.options.adbd.faults.close_after_messages = 1;
+  }
   nlohmann::json seed = setup.seed;
   for (const auto& [path, bytes] : setup.files) seed["files"][path] = Base64Encode(AsBytes(bytes));
   const auto seed_file = tv.dir.path() / "seed.json";
   std::ofstream(seed_file) << seed.dump();
   tv.options.seed = seed_file;
-  ASSERT_TRUE(tv.Start()) << tv.error;
+  return tv.Start();
+}
+
+// Starts the TV, reads its desktop state over an authorised link and runs `body` with a
+// session for `edition` and `action` on the operation's worker; inside the private network.
+inline void OnGuardTV(const GuardTV& setup, ZentuTVEdition edition, ZentuTVGuardAction action,
+                      const GuardBody& body) {
+  LanTV tv;
+  ASSERT_TRUE(StartGuardTV(setup, tv)) << tv.error;
   Phone phone;
   Reported result = phone.Run(
       kTVHost, 5555,

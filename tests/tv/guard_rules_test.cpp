@@ -7,8 +7,10 @@
 #include "tv/guard_accessibility.h"
 #include "tv/guard_apk.h"
 #include "tv/guard_app_op.h"
+#include "tv/guard_background.h"
 #include "tv/guard_device.h"
 #include "tv/guard_permission.h"
+#include "tv/guard_recovery.h"
 #include "tv/guard_session.h"
 
 namespace zentutv {
@@ -277,6 +279,60 @@ TEST(GuardRules, ServiceBindingInTheDump) {
   };
   for (const Row& row : rows) {
     EXPECT_EQ(GuardServiceBound(row.output, row.own, row.user), row.bound) << row.why;
+  }
+}
+
+// Background running's parts: 5 anywhere wins, any disagreement is 3, agreement stands.
+TEST(GuardRules, BackgroundPartsCombine) {
+  const struct {
+    std::vector<ZentuTVGuardPermissionState> parts;
+    ZentuTVGuardPermissionState combined;
+  } cases[] = {
+      {{1}, 1},    {{2, 2, 2}, 2}, {{2, 1}, 3},    {{2, 1, 1}, 3},
+      {{0, 0}, 0}, {{5, 2}, 5},    {{2, 3, 5}, 5}, {{1, 5, 1}, 5},
+  };
+  for (const auto& c : cases) {
+    std::vector<GuardSubResult> parts;
+    for (ZentuTVGuardPermissionState state : c.parts) {
+      parts.push_back({"L" + std::to_string(parts.size()), GuardPermissionResult(4, state, "m")});
+    }
+    const ZentuTVGuardPermissionResult result = CombineGuardSubResults(parts);
+    EXPECT_EQ(result.state, c.combined) << testing::PrintToString(c.parts);
+    EXPECT_EQ(result.permission, 4);
+  }
+  const ZentuTVGuardPermissionResult two =
+      CombineGuardSubResults({{"后台运行", GuardPermissionResult(4, 2, "甲。")},
+                              {"电池优化", GuardPermissionResult(4, 1, "乙。")}});
+  EXPECT_EQ(two.message, "后台运行  甲。 电池优化  乙。");
+}
+
+TEST(GuardRules, SecureSettingsGrantInTheCurrentUsersBlock) {
+  const std::string head =
+      "Packages:\n  Package [app.zentutv.launcher] (1a2b):\n    userId=10100\n"
+      "    install permissions:\n      android.permission.INTERNET: granted=true\n";
+  const std::string granted =
+      "      runtime permissions:\n"
+      "        android.permission.WRITE_SECURE_SETTINGS: granted=true\n";
+  const auto user = [](int id, bool installed) {
+    return "    User " + std::to_string(id) +
+           ": ceDataInode=1 installed=" + (installed ? "true" : "false") + " hidden=false\n";
+  };
+  const struct {
+    const char* name;
+    std::string dump;
+    bool shown;
+  } cases[] = {
+      {"granted to user 0", head + user(0, true) + granted + user(10, true), true},
+      {"granted to user 10 only", head + user(0, true) + user(10, true) + granted, false},
+      {"user 0 not installed", head + user(0, false) + granted, false},
+      {"denied",
+       head + user(0, true) + "        android.permission.WRITE_SECURE_SETTINGS: granted=false\n",
+       false},
+      {"another package", "Packages:\n  Package [com.other] (1):\n" + user(0, true) + granted,
+       false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SecureSettingsGrantShown(c.dump, "app.zentutv.launcher", 0), c.shown) << c.name;
   }
 }
 
