@@ -595,6 +595,7 @@ TEST_F(InstallCli, InstallerAnswersFaultsAndChangesLeaveNothingBehind) {
     Setup setup;
     std::string out;
     int64_t code_after;
+    bool removed_over_fresh_link = false;  // the stored upload outlived the operation's link
   };
   const std::string refused = "电视系统拒绝或取消了本次安装，请查看电视屏幕上的提示。\n";
   auto aim = [](LanTV& tv, const std::string& prefix) {
@@ -624,7 +625,7 @@ TEST_F(InstallCli, InstallerAnswersFaultsAndChangesLeaveNothingBehind) {
          aim(tv, "shell:pm install");
          tv.options.adbd.faults.close_after_messages = 1;
        },
-       "未收到电视的安装结果，请先在电视上确认安装情况。\n", 346},
+       "未收到电视的安装结果，请先在电视上确认安装情况。\n", 346, true},
       {"install output over 8192 bytes",
        [&](LanTV& tv) {
          aim(tv, "shell:pm install");
@@ -657,6 +658,10 @@ TEST_F(InstallCli, InstallerAnswersFaultsAndChangesLeaveNothingBehind) {
         EXPECT_EQ(CodeOnTV(tv, kFullPackage), c.code_after) << c.why;
       }
       EXPECT_TRUE(TemporaryFiles(tv).empty()) << c.why << ": the upload is removed";
+      if (c.removed_over_fresh_link) {
+        EXPECT_EQ(tv.ReceivedAnywhere(tvsim::kCommandConnect), 2u)
+            << c.why << ": one more connection, only to remove the file";
+      }
     });
   }
 }
