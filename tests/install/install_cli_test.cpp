@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -216,7 +217,7 @@ TEST_F(InstallCli, DecisionsAgainstWhatIsInstalled) {
        "电视上的 ZentuTV 版本更新，已保留现有应用。\n",
        kFullPackage,
        348},
-      {"unpublished file installed",
+      {"a published file under another version code",
        {{kFullPackage, 340, "ZentuTV-4.2.1-lite.apk"}},
        "ZentuTV-4.2-standard.apk",
        {},
@@ -247,6 +248,14 @@ TEST_F(InstallCli, DecisionsAgainstWhatIsInstalled) {
        0,
        "电视已经安装同一份 ZentuTV 安装包。\n",
        kLitePackage,
+       190},
+      {"lite's file under the full name: no swap with lite",
+       {{kFullPackage, 190, "ZentuTV-4.2.1-lite.apk"}},
+       "ZentuTV-4.2.1-standard.apk",
+       {"--allow-edition-change"},
+       1,
+       other_edition,
+       kFullPackage,
        190},
       {"swap with the flag on a safe TV",
        {{kFullPackage, 348, "ZentuTV-4.2.1-guard.apk"}},
@@ -595,6 +604,7 @@ TEST_F(InstallCli, InstallerAnswersFaultsAndChangesLeaveNothingBehind) {
     Setup setup;
     std::string out;
     int64_t code_after;
+    bool removed_over_fresh_link = false;  // the stored upload outlived the operation's link
   };
   const std::string refused = "电视系统拒绝或取消了本次安装，请查看电视屏幕上的提示。\n";
   auto aim = [](LanTV& tv, const std::string& prefix) {
@@ -624,7 +634,7 @@ TEST_F(InstallCli, InstallerAnswersFaultsAndChangesLeaveNothingBehind) {
          aim(tv, "shell:pm install");
          tv.options.adbd.faults.close_after_messages = 1;
        },
-       "未收到电视的安装结果，请先在电视上确认安装情况。\n", 346},
+       "未收到电视的安装结果，请先在电视上确认安装情况。\n", 346, true},
       {"install output over 8192 bytes",
        [&](LanTV& tv) {
          aim(tv, "shell:pm install");
@@ -657,6 +667,10 @@ TEST_F(InstallCli, InstallerAnswersFaultsAndChangesLeaveNothingBehind) {
         EXPECT_EQ(CodeOnTV(tv, kFullPackage), c.code_after) << c.why;
       }
       EXPECT_TRUE(TemporaryFiles(tv).empty()) << c.why << ": the upload is removed";
+      if (c.removed_over_fresh_link) {
+        EXPECT_EQ(tv.ReceivedAnywhere(tvsim::kCommandConnect), 2u)
+            << c.why << ": one more connection, only to remove the file";
+      }
     });
   }
 }
@@ -795,6 +809,33 @@ TEST_F(InstallCli, SameBuildInAnotherPublishedFileIsKept) {
           << c.why << ": the installed file stays";
     });
   }
+}
+
+// An installed file no release knows: neither the built-in list nor the live catalogs, which
+// are read for it, name its digest.
+TEST_F(InstallCli, UnpublishedInstalledFileIsNotIdentified) {
+  IN_PRIVATE_NET([&] {
+    ReleaseSite site;
+    const Bytes lite = StandIn("ZentuTV-4.2.1-lite.apk");
+    PublishLite(site, *InstallAPKSHA256(lite), lite, lite);
+    ASSERT_TRUE(site.Start());
+    LanTV tv;
+    json seed = Seed({{kLitePackage, 190, "ZentuTV-4.2.1-lite.apk"}});
+    const Bytes unpublished = BigLite();
+    seed["files"][kLitePath] = Base64Encode(unpublished);
+    ASSERT_TRUE(StartTV(&tv, "api34", seed)) << tv.error;
+    std::vector<std::string> extra = site.ResolveOptions();
+    const ProcessResult result = Install("ZentuTV-4.2.1-lite.apk", extra);
+    EXPECT_EQ(result.exit_status, 1) << result.err;
+    EXPECT_EQ(result.out, std::string(kInstallUnidentified) + "\n") << result.err;
+    EXPECT_FALSE(Opened(tv, "sync:")) << "refused before any upload";
+    EXPECT_EQ(Dump(tv)["files"].value(kLitePath, ""), Base64Encode(unpublished))
+        << "the installed file stays";
+    const std::vector<std::string> requests = site.Requests();
+    EXPECT_NE(std::find(requests.begin(), requests.end(), "zentutv.app/updates/independent.json"),
+              requests.end())
+        << "the live catalogs were asked about the installed file";
+  });
 }
 
 TEST_F(InstallCli, NoBytesWithThePublishedDigestStopBeforeTheTV) {

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "adb/operation_flag.h"
 #include "install/install_messages.h"
 #include "platform/event_loop.h"
 #include "platform/main_queue.h"
+#include "tests/tv/phone.h"
 #include "tests/tv/tv_in_lan.h"
 
 namespace zentutv {
@@ -75,6 +78,49 @@ TEST_F(RunInstallStart, ABusyTVRefusesAndTheOtherOperationKeepsItsFlag) {
   EXPECT_FALSE(outcome->ok);
   EXPECT_EQ(outcome->message, kInstallBusy);
   EXPECT_TRUE(TVOperationActive()) << "the running operation still owns the flag";
+}
+
+// A real desktop operation holds the TV inside its body while the install asks.
+TEST(RunInstallBesideADesktopOperation, IsRefusedAndTheOperationKeepsItsFlagToItsEnd) {
+  IN_PRIVATE_NET([] {
+    LanTV tv;
+    ASSERT_TRUE(tv.Start()) << tv.error;
+    Phone phone;
+    // Declared after the phone, so the body is let go before the phone waits for its worker.
+    struct Release {
+      std::promise<void> promise;
+      bool done = false;
+      void Now() {
+        if (!done) promise.set_value();
+        done = true;
+      }
+      ~Release() { Now(); }
+    } release;
+    bool in_body = false;  // main queue
+    std::shared_future<void> released = release.promise.get_future().share();
+    auto desktop =
+        phone.Start(kTVHost, 5555, [&, released](TVLink&, const Progress&, OperationOutcome& o) {
+          PostToMain([&] { in_body = true; });
+          released.wait();
+          o.ok = true;
+        });
+    ASSERT_TRUE(phone.loop().RunUntil([&] { return in_body; }, std::chrono::seconds(30)));
+
+    std::optional<std::pair<bool, std::string>> install;
+    RunInstall(kTVHost, 5555, std::nullopt, 0, false, nullptr,
+               [&](bool ok, const std::string& message) { install.emplace(ok, message); });
+    ASSERT_TRUE(
+        phone.loop().RunUntil([&] { return install.has_value(); }, std::chrono::seconds(5)));
+    EXPECT_FALSE(install->first);
+    EXPECT_EQ(install->second, kInstallBusy);
+    EXPECT_TRUE(TVOperationActive()) << "the desktop operation still owns the flag";
+
+    release.Now();
+    ASSERT_TRUE(phone.Await(desktop));
+    EXPECT_TRUE(desktop->outcome->ok);
+    EXPECT_FALSE(TVOperationActive()) << "cleared by the desktop operation's own end";
+    EXPECT_EQ(tv.ReceivedAnywhere(kCommandCNXN), 1u) << "the install never reached the TV";
+  });
 }
 
 TEST_F(RunInstallStart, WithoutACompletionNothingRuns) {
