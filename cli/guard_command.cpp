@@ -93,7 +93,9 @@ int RunGuard(const GuardArgs& args) {
                 finish(ExitStatus(action, result));
               });
         },
-        finish);
+        finish,
+        // --json covers the edition lookup's refusals too.
+        [json](const std::string& message) { Print(json, std::nullopt, message); });
   });
 }
 
