@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "platform/bytes.h"
 #include "platform/network_setting.h"
@@ -58,6 +59,15 @@ struct ActionRun {
   std::vector<std::string> progress;
   std::vector<std::string> opened;  // the start of every stream the phone opened
   json dump;                        // the TV's model afterwards
+  json before;                      // and as it was before the action
+
+  // The paths of the model the action (and the owner's hand) changed, as a JSON patch names
+  // them: exactly what stayed on the TV.
+  std::set<std::string> Changed() const {
+    std::set<std::string> paths;
+    for (const json& op : json::diff(before, dump)) paths.insert(op.value("path", ""));
+    return paths;
+  }
 
   size_t Count(const std::string& text) const {
     return std::count_if(opened.begin(), opened.end(),
@@ -99,6 +109,7 @@ ActionRun RunAction(const ActionTV& setup, ZentuTVDesktopAction action, ZentuTVE
     ADD_FAILURE() << tv.error;
     return run;
   }
+  run.before = json::parse(tv.simulator.device().tv().DumpJSON(), nullptr, false);
   Phone phone;
   bool done = false;
   ZentuTVPerformDesktopAction(
@@ -209,6 +220,9 @@ TEST(DesktopAction, ADroppedSetHomeOpensTheHomePageWhereThereIsOne) {
       if (page) {
         EXPECT_EQ(run.dump["resumed_activity"], kGuardSettingsPage) << "the page stays open";
       }
+      EXPECT_EQ(run.Changed(),
+                page ? std::set<std::string>{"/resumed_activity"} : std::set<std::string>{})
+          << "the opened page and nothing else";
     }
   });
 }
@@ -226,6 +240,8 @@ TEST(DesktopAction, AUserSwitchAroundTheSetHomeIsReported) {
     EXPECT_EQ(run.dump["preferred_home"]["0"], kStandardHomeComponent)
         << "the set-home the TV took stays";
     EXPECT_EQ(run.dump["current_user"], 10);
+    EXPECT_EQ(run.Changed(), (std::set<std::string>{"/preferred_home/0", "/current_user"}))
+        << "the home the TV took and the owner's switch, nothing else";
   });
 }
 
@@ -297,6 +313,32 @@ TEST(DesktopAction, RefusalsComeBeforeAnyChange) {
   });
 }
 
+// Unknown action, then the edition, then the user: each check speaks before the next one.
+TEST(DesktopAction, TheCommonChecksComeInTheirOrder) {
+  IN_PRIVATE_NET([] {
+    ActionTV setup;
+    setup.multi_user = true;
+    setup.seed = {{"packages", {Standard("4.2.1-standard")}}};
+    setup.standin = "4.2.1-standard";
+    const ActionRun unknown = RunAction(setup, 4, ZentuTVEditionLite);
+    EXPECT_EQ(unknown.message, kActionUnknown) << "the action is checked before the edition";
+    EXPECT_NE(std::find(unknown.progress.begin(), unknown.progress.end(), kActionCheckProgress),
+              unknown.progress.end());
+    // The owner switches users right after the state read's own user queries.
+    const size_t read_asks = unknown.Count("shell:am get-current-user");
+    ASSERT_GT(read_asks, 0u);
+    setup.run_before = {
+        {{"shell:am get-current-user", static_cast<uint32_t>(read_asks + 1)}, "am switch-user 10"}};
+    const ActionRun edition = RunAction(setup, ZentuTVDesktopActionSetHome, ZentuTVEditionLite);
+    EXPECT_EQ(edition.message, kActionEditionChanged) << "the edition before the user";
+    const ActionRun user = RunAction(setup, ZentuTVDesktopActionSetHome, ZentuTVEditionStandard);
+    EXPECT_FALSE(user.success);
+    EXPECT_EQ(user.message, kActionUserChanged);
+    EXPECT_FALSE(user.Opened("set-home-activity"));
+    EXPECT_EQ(user.Changed(), std::set<std::string>{"/current_user"}) << "only the owner's switch";
+  });
+}
+
 // The pages open with the user's option; the API 19 TV still opens its home page on request.
 TEST(DesktopAction, SettingsPagesOpenAndStayOpen) {
   IN_PRIVATE_NET([] {
@@ -327,6 +369,7 @@ TEST(DesktopAction, SettingsPagesOpenAndStayOpen) {
     EXPECT_FALSE(old_home.success);
     EXPECT_EQ(old_home.message, kActionHomeSettingsNotOpened) << "asked, and the TV has no page";
     EXPECT_TRUE(old_home.Opened("shell:am start -W --user 0 -a"));
+    EXPECT_EQ(old_home.Changed(), std::set<std::string>{}) << "no page, nothing changed";
   });
 }
 
