@@ -157,14 +157,30 @@ TEST_F(Guard, LiveCatalogDigestPassesAndAnUnknownOneRefusesEveryWrite) {
 
 TEST_F(Guard, AnUnreachableCatalogEndsTheProofWithinItsBound) {
   IN_PRIVATE_NET([] {
-    GuardTV setup;
-    setup.Standard(kUnpublished);
-    OnGuardTV(setup, 0, ZentuTVGuardActionEnable, [&](ZentuTVGuardSession& s, LanTV&) {
-      const Clock::time_point start = Clock::now();
-      Prepare(s);
-      EXPECT_LE(Clock::now() - start, std::chrono::seconds(20)) << "the catalog bound is ~14 s";
-      EXPECT_EQ(s.manualReason, kGuardManualUnproven);
-    });
+    // Refused at once, or accepted and never answered until the catalog's own 12 s bound.
+    for (bool silent : {false, true}) {
+      SCOPED_TRACE(silent ? "a silent server" : "nothing listens");
+      ReleaseSite site;
+      if (silent) {
+        ASSERT_TRUE(site.Start({"--stall", std::string("zentutv.app") + kWebsitePath + "=60000",
+                                "--stall", std::string(kMirrorHost) + kMirrorPath + "=60000"}));
+        InstallNetworkSetting(site.Setting());
+      }
+      GuardTV setup;
+      setup.Standard(kUnpublished);
+      OnGuardTV(setup, 0, ZentuTVGuardActionEnable, [&](ZentuTVGuardSession& s, LanTV&) {
+        SCOPED_TRACE(silent ? "a silent server" : "nothing listens");
+        const Clock::time_point start = Clock::now();
+        Prepare(s);
+        const auto took = Clock::now() - start;
+        EXPECT_LE(took, std::chrono::seconds(16)) << "the catalog bound is 12 s";
+        if (silent) {
+          EXPECT_GE(took, std::chrono::seconds(5)) << "the server held the reads (idle limit 6 s)";
+        }
+        EXPECT_EQ(s.manualReason, kGuardManualUnproven);
+      });
+      InstallNetworkSetting(UnreachableCatalogs());
+    }
   });
 }
 
