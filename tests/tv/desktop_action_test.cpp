@@ -14,6 +14,8 @@
 #include "platform/network_setting.h"
 #include "tests/tv/phone.h"
 #include "tests/tv/tv_in_lan.h"
+#include "tv/guard_accessibility.h"
+#include "tv/guard_session.h"
 #include "tv/tv_settings.h"
 
 namespace zentutv {
@@ -24,6 +26,7 @@ using nlohmann::json;
 constexpr char kStandardPath[] = "/data/app/app.zentutv.launcher-AbC123/base.apk";
 constexpr char kGuardSettingsPage[] =
     "com.android.tv.settings/com.android.tv.settings.HomeSettings";
+constexpr char kListPath[] = "/secure_settings/0/enabled_accessibility_services";
 constexpr char kAccessibilityPage[] =
     "com.android.tv.settings/com.android.tv.settings.accessibility.AccessibilityActivity";
 
@@ -308,6 +311,50 @@ TEST(DesktopAction, RefusalsComeBeforeAnyChange) {
         // The state read alone (an unknown action ends right after it) asks as many digests.
         const ActionRun read_only = RunAction(setup, 4, c.edition);
         EXPECT_EQ(run.Count("sha256"), read_only.Count("sha256")) << "no digest work of its own";
+      }
+    }
+  });
+}
+
+// Action 1 goes through a guard session: the proof, the written list read back, the binding;
+// what the TV does not confirm is no success, and the written list stays.
+TEST(DesktopAction, EnableGuardIsProvenWrittenAndVerified) {
+  IN_PRIVATE_NET([] {
+    const struct {
+      const char* name;
+      std::string standin;  // "" for a build no release lists
+      bool binds;
+      bool success;
+      const char* message;
+      std::set<std::string> changed;
+    } cases[] = {
+        // the TV switches accessibility on itself once a listed service binds
+        {"bound",
+         "4.2.1-standard",
+         true,
+         true,
+         kGuardAccessibilityBound,
+         {kListPath, "/secure_settings/0/accessibility_enabled"}},
+        {"never bound", "4.2.1-standard", false, false, kGuardAccessibilityUnbound, {kListPath}},
+        {"unproven APK", "", true, false, kGuardManualUnproven, {}},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      ActionTV setup;
+      json package = Standard(c.standin);
+      package["accessibility_services"] = {kStandardGuardService};
+      package["accessibility_binds"] = c.binds;
+      setup.seed = {{"packages", {package}}};
+      setup.standin = c.standin;
+      const ActionRun run =
+          RunAction(setup, ZentuTVDesktopActionEnableGuard, ZentuTVEditionStandard);
+      EXPECT_EQ(run.success, c.success);
+      EXPECT_EQ(run.message, c.message);
+      EXPECT_NE(std::find(run.progress.begin(), run.progress.end(), kGuardProofProgress),
+                run.progress.end());
+      EXPECT_EQ(run.Changed(), c.changed);
+      if (!c.changed.empty()) {
+        EXPECT_EQ(run.dump.value(json::json_pointer(kListPath), ""), kStandardGuardService);
       }
     }
   });
