@@ -22,6 +22,7 @@ constexpr char kStandardPath[] = "/data/app/app.zentutv.launcher-AbC123/base.apk
 constexpr char kStandardPackage[] = "app.zentutv.launcher";
 constexpr char kStandardHome[] = "app.zentutv.launcher/app.vintrel.tv.MainActivity";
 constexpr char kStandardGuard[] = "app.zentutv.launcher/app.vintrel.tv.guard.HomeGuardService";
+constexpr char kStandardCopy[] = "/data/local/tmp/again.apk";
 constexpr char kLitePath[] = "/data/app/app.zentutv.launcher.lite-Lt02/base.apk";
 constexpr char kAddress[] = "192.168.77.2:5555";
 
@@ -311,6 +312,14 @@ TEST_F(DesktopCli, TheWriteGateLeavesChangesToTheTV) {
            "am switch-user 10"}},
          // the gate refused the write; the end proof then drops the result for the new user
          "电视当前用户已切换。请切回原用户，重新核对权限。"},
+        // the same build reinstalled at a new path: the end proof drops the result too
+        {"reinstall",
+         "api34",
+         true,
+         false,
+         {{{"shell:settings --user 0 get secure enabled_accessibility_services", 2},
+           std::string("pm install -r ") + kStandardCopy}},
+         "操作期间电视上的 ZentuTV 安装包已变化。请刷新后重新核对权限。"},
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(c.name);
@@ -318,8 +327,15 @@ TEST_F(DesktopCli, TheWriteGateLeavesChangesToTheTV) {
       tv.options.android.device_policy_restricted = c.device_policy;
       tv.options.android.multi_user = true;
       tv.options.adbd.faults.run_before = c.run_before;
-      ASSERT_TRUE(StartTV(&tv, {{"packages", {Standard(c.official)}}}, c.official, c.profile))
-          << tv.error;
+      json package = Standard(c.official);
+      // signed and numbered as the stand-in, so that it can be reinstalled over itself
+      package["signer"] = "zentutv-standin";
+      package["version_code"] = 348;
+      json seed = {{"packages", {package}}};
+      std::ifstream in(StandInPath("4.2.1-standard"), std::ios::binary);
+      seed["files"][kStandardCopy] = Base64Encode(AsBytes(
+          std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())));
+      ASSERT_TRUE(StartTV(&tv, seed, c.official, c.profile)) << tv.error;
       const ProcessResult enable =
           Run({"guard", kAddress, "enable", "accessibility", "--edition", "standard"});
       EXPECT_EQ(enable.exit_status, 1) << enable.err;
