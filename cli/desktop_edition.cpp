@@ -33,16 +33,18 @@ void AddDesktopEditionOption(CLI::App& command, std::string* name) {
 }
 
 void WithDesktopEdition(const std::string& host, int64_t port, const std::string& name,
-                        std::function<void(ZentuTVEdition)> use, std::function<void(int)> finish) {
+                        std::function<void(ZentuTVEdition)> use, std::function<void(int)> finish,
+                        SayMessage say) {
+  if (!say) say = [](const std::string& message) { std::printf("%s\n", message.c_str()); };
   for (const EditionName& entry : kEditionNames) {
     if (name == entry.name) return use(entry.edition);
   }
   ZentuTVReadDesktopState(
       host, port, PrintProgress,
-      [use = std::move(use), finish = std::move(finish)](std::optional<ZentuTVDesktopState> state,
-                                                         std::optional<std::string> message) {
+      [use = std::move(use), finish = std::move(finish), say = std::move(say)](
+          std::optional<ZentuTVDesktopState> state, std::optional<std::string> message) {
         if (!state || state->editions().empty()) {
-          std::printf("%s\n", state ? kNoEditionInstalled : message.value_or("").c_str());
+          say(state ? std::string(kNoEditionInstalled) : message.value_or(""));
           finish(kExitFailed);
           return;
         }

@@ -128,7 +128,9 @@ int RunGuard(const GuardArgs& args) {
             RunAll(host, port, edition, action, json, finish);
           }
         },
-        finish);
+        finish,
+        // --json covers the edition lookup's refusals too.
+        [json](const std::string& message) { Print(json, std::nullopt, message); });
   });
 }
 

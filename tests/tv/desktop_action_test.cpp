@@ -8,11 +8,14 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "platform/bytes.h"
 #include "platform/network_setting.h"
 #include "tests/tv/phone.h"
 #include "tests/tv/tv_in_lan.h"
+#include "tv/guard_accessibility.h"
+#include "tv/guard_session.h"
 #include "tv/tv_settings.h"
 
 namespace zentutv {
@@ -23,6 +26,7 @@ using nlohmann::json;
 constexpr char kStandardPath[] = "/data/app/app.zentutv.launcher-AbC123/base.apk";
 constexpr char kGuardSettingsPage[] =
     "com.android.tv.settings/com.android.tv.settings.HomeSettings";
+constexpr char kListPath[] = "/secure_settings/0/enabled_accessibility_services";
 constexpr char kAccessibilityPage[] =
     "com.android.tv.settings/com.android.tv.settings.accessibility.AccessibilityActivity";
 
@@ -58,6 +62,15 @@ struct ActionRun {
   std::vector<std::string> progress;
   std::vector<std::string> opened;  // the start of every stream the phone opened
   json dump;                        // the TV's model afterwards
+  json before;                      // and as it was before the action
+
+  // The paths of the model the action (and the owner's hand) changed, as a JSON patch names
+  // them: exactly what stayed on the TV.
+  std::set<std::string> Changed() const {
+    std::set<std::string> paths;
+    for (const json& op : json::diff(before, dump)) paths.insert(op.value("path", ""));
+    return paths;
+  }
 
   size_t Count(const std::string& text) const {
     return std::count_if(opened.begin(), opened.end(),
@@ -99,6 +112,7 @@ ActionRun RunAction(const ActionTV& setup, ZentuTVDesktopAction action, ZentuTVE
     ADD_FAILURE() << tv.error;
     return run;
   }
+  run.before = json::parse(tv.simulator.device().tv().DumpJSON(), nullptr, false);
   Phone phone;
   bool done = false;
   ZentuTVPerformDesktopAction(
@@ -209,6 +223,9 @@ TEST(DesktopAction, ADroppedSetHomeOpensTheHomePageWhereThereIsOne) {
       if (page) {
         EXPECT_EQ(run.dump["resumed_activity"], kGuardSettingsPage) << "the page stays open";
       }
+      EXPECT_EQ(run.Changed(),
+                page ? std::set<std::string>{"/resumed_activity"} : std::set<std::string>{})
+          << "the opened page and nothing else";
     }
   });
 }
@@ -226,6 +243,8 @@ TEST(DesktopAction, AUserSwitchAroundTheSetHomeIsReported) {
     EXPECT_EQ(run.dump["preferred_home"]["0"], kStandardHomeComponent)
         << "the set-home the TV took stays";
     EXPECT_EQ(run.dump["current_user"], 10);
+    EXPECT_EQ(run.Changed(), (std::set<std::string>{"/preferred_home/0", "/current_user"}))
+        << "the home the TV took and the owner's switch, nothing else";
   });
 }
 
@@ -297,6 +316,76 @@ TEST(DesktopAction, RefusalsComeBeforeAnyChange) {
   });
 }
 
+// Action 1 goes through a guard session: the proof, the written list read back, the binding;
+// what the TV does not confirm is no success, and the written list stays.
+TEST(DesktopAction, EnableGuardIsProvenWrittenAndVerified) {
+  IN_PRIVATE_NET([] {
+    const struct {
+      const char* name;
+      std::string standin;  // "" for a build no release lists
+      bool binds;
+      bool success;
+      const char* message;
+      std::set<std::string> changed;
+    } cases[] = {
+        // the TV switches accessibility on itself once a listed service binds
+        {"bound",
+         "4.2.1-standard",
+         true,
+         true,
+         kGuardAccessibilityBound,
+         {kListPath, "/secure_settings/0/accessibility_enabled"}},
+        {"never bound", "4.2.1-standard", false, false, kGuardAccessibilityUnbound, {kListPath}},
+        {"unproven APK", "", true, false, kGuardManualUnproven, {}},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      ActionTV setup;
+      json package = Standard(c.standin);
+      package["accessibility_services"] = {kStandardGuardService};
+      package["accessibility_binds"] = c.binds;
+      setup.seed = {{"packages", {package}}};
+      setup.standin = c.standin;
+      const ActionRun run =
+          RunAction(setup, ZentuTVDesktopActionEnableGuard, ZentuTVEditionStandard);
+      EXPECT_EQ(run.success, c.success);
+      EXPECT_EQ(run.message, c.message);
+      EXPECT_NE(std::find(run.progress.begin(), run.progress.end(), kGuardProofProgress),
+                run.progress.end());
+      EXPECT_EQ(run.Changed(), c.changed);
+      if (!c.changed.empty()) {
+        EXPECT_EQ(run.dump.value(json::json_pointer(kListPath), ""), kStandardGuardService);
+      }
+    }
+  });
+}
+
+// Unknown action, then the edition, then the user: each check speaks before the next one.
+TEST(DesktopAction, TheCommonChecksComeInTheirOrder) {
+  IN_PRIVATE_NET([] {
+    ActionTV setup;
+    setup.multi_user = true;
+    setup.seed = {{"packages", {Standard("4.2.1-standard")}}};
+    setup.standin = "4.2.1-standard";
+    const ActionRun unknown = RunAction(setup, 4, ZentuTVEditionLite);
+    EXPECT_EQ(unknown.message, kActionUnknown) << "the action is checked before the edition";
+    EXPECT_NE(std::find(unknown.progress.begin(), unknown.progress.end(), kActionCheckProgress),
+              unknown.progress.end());
+    // The owner switches users right after the state read's own user queries.
+    const size_t read_asks = unknown.Count("shell:am get-current-user");
+    ASSERT_GT(read_asks, 0u);
+    setup.run_before = {
+        {{"shell:am get-current-user", static_cast<uint32_t>(read_asks + 1)}, "am switch-user 10"}};
+    const ActionRun edition = RunAction(setup, ZentuTVDesktopActionSetHome, ZentuTVEditionLite);
+    EXPECT_EQ(edition.message, kActionEditionChanged) << "the edition before the user";
+    const ActionRun user = RunAction(setup, ZentuTVDesktopActionSetHome, ZentuTVEditionStandard);
+    EXPECT_FALSE(user.success);
+    EXPECT_EQ(user.message, kActionUserChanged);
+    EXPECT_FALSE(user.Opened("set-home-activity"));
+    EXPECT_EQ(user.Changed(), std::set<std::string>{"/current_user"}) << "only the owner's switch";
+  });
+}
+
 // The pages open with the user's option; the API 19 TV still opens its home page on request.
 TEST(DesktopAction, SettingsPagesOpenAndStayOpen) {
   IN_PRIVATE_NET([] {
@@ -327,6 +416,7 @@ TEST(DesktopAction, SettingsPagesOpenAndStayOpen) {
     EXPECT_FALSE(old_home.success);
     EXPECT_EQ(old_home.message, kActionHomeSettingsNotOpened) << "asked, and the TV has no page";
     EXPECT_TRUE(old_home.Opened("shell:am start -W --user 0 -a"));
+    EXPECT_EQ(old_home.Changed(), std::set<std::string>{}) << "no page, nothing changed";
   });
 }
 

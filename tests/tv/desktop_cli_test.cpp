@@ -22,6 +22,8 @@ constexpr char kStandardPath[] = "/data/app/app.zentutv.launcher-AbC123/base.apk
 constexpr char kStandardPackage[] = "app.zentutv.launcher";
 constexpr char kStandardHome[] = "app.zentutv.launcher/app.vintrel.tv.MainActivity";
 constexpr char kStandardGuard[] = "app.zentutv.launcher/app.vintrel.tv.guard.HomeGuardService";
+constexpr char kStandardCopy[] = "/data/local/tmp/again.apk";
+constexpr char kLitePath[] = "/data/app/app.zentutv.launcher.lite-Lt02/base.apk";
 constexpr char kAddress[] = "192.168.77.2:5555";
 
 json Standard(bool official = true) {
@@ -135,6 +137,10 @@ TEST_F(DesktopCli, HomeSetsAndVerifiesTheInstalledEdition) {
         EXPECT_EQ(none.exit_status, 1) << none.err;
         EXPECT_EQ(none.out, "尚未安装 ZentuTV\n");
       }
+      const ProcessResult none_json = Run({"guard", kAddress, "check", "usage", "--json"});
+      EXPECT_EQ(none_json.exit_status, 1) << none_json.err;
+      EXPECT_EQ(json::parse(none_json.out, nullptr, false), (json{{"message", "尚未安装 ZentuTV"}}))
+          << none_json.out;
     }
   });
 }
@@ -259,6 +265,72 @@ TEST_F(DesktopCli, GuardReportsTheStateTheTVConfirmed) {
   });
 }
 
+// Overlay and usage access through the command line, and the framing around one permission:
+// the edition's support check, an edition the TV does not have, the JSON message form.
+TEST_F(DesktopCli, GuardAppOpsAndTheirFraming) {
+  IN_PRIVATE_NET([&] {
+    LanTV tv;
+    std::ifstream in(StandInPath("4.2.1-lite"), std::ios::binary);
+    const std::string lite((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const json seed = {
+        {"packages",
+         {Standard(),
+          {{"name", "app.zentutv.launcher.lite"},
+           {"users", {0}},
+           {"apks", {kLitePath}},
+           {"home_activities", {"app.zentutv.launcher.lite/app.vintrel.tv.lite.HomeActivity"}}}}},
+        {"files", {{kLitePath, Base64Encode(AsBytes(lite))}}}};
+    ASSERT_TRUE(StartTV(&tv, seed)) << tv.error;
+    const std::string overlay_op = "/app_ops/0/app.zentutv.launcher/SYSTEM_ALERT_WINDOW";
+
+    const ProcessResult unsupported =
+        Run({"guard", kAddress, "check", "overlay", "--edition", "lite", "--json"});
+    EXPECT_EQ(unsupported.exit_status, 0) << unsupported.err;
+    EXPECT_EQ(json::parse(unsupported.out, nullptr, false),
+              (json{{"results",
+                     {{{"permission", 2},
+                       {"title", "在其他应用上层显示"},
+                       {"state", 4},
+                       {"stateLabel", "当前设备不支持"},
+                       {"message", "这个 ZentuTV 版别或 Android 版本没有此项权限。"}}}}}))
+        << unsupported.out;
+    EXPECT_NE(unsupported.err.find("正在读取这台电视上的 ZentuTV…"), std::string::npos)
+        << unsupported.err;
+    EXPECT_NE(unsupported.err.find("正在检查悬浮窗"), std::string::npos) << unsupported.err;
+    EXPECT_FALSE(Asked(tv, "appops get --user 0 app.zentutv.launcher.lite SYSTEM_ALERT_WINDOW"))
+        << "an unsupported permission is not read";
+
+    const ProcessResult lite_usage =
+        Run({"guard", kAddress, "enable", "usage", "--edition", "lite"});
+    EXPECT_EQ(lite_usage.exit_status, 1) << "state 4 is not on";
+    EXPECT_EQ(lite_usage.out,
+              "使用情况访问 · 当前设备不支持\n这个 ZentuTV 版别或 Android 版本没有此项权限。\n");
+
+    // Without --edition the first installed edition, the standard one, is used.
+    const ProcessResult enable = Run({"guard", kAddress, "enable", "overlay"});
+    EXPECT_EQ(enable.exit_status, 0) << enable.err;
+    EXPECT_EQ(enable.out, "在其他应用上层显示 · 已开启\n电视已确认允许。\n");
+    EXPECT_EQ(Dump(tv).value(json::json_pointer(overlay_op), ""), "allow");
+    const ProcessResult disable = Run({"guard", kAddress, "disable", "overlay", "--json"});
+    EXPECT_EQ(disable.exit_status, 0) << disable.err;
+    const json disabled = json::parse(disable.out, nullptr, false);
+    EXPECT_EQ(disabled.value(json::json_pointer("/results/0/state"), -1), 1) << disable.out;
+    EXPECT_EQ(Dump(tv).value(json::json_pointer(overlay_op), ""), "ignore");
+
+    const ProcessResult usage =
+        Run({"guard", kAddress, "enable", "usage", "--edition", "standard"});
+    EXPECT_EQ(usage.exit_status, 0) << usage.err;
+    EXPECT_EQ(usage.out, "使用情况访问 · 已开启\n电视已确认允许。\n");
+
+    const ProcessResult absent =
+        Run({"guard", kAddress, "check", "accessibility", "--edition", "guard", "--json"});
+    EXPECT_EQ(absent.exit_status, 1) << absent.err;
+    EXPECT_EQ(json::parse(absent.out, nullptr, false),
+              (json{{"message", "电视上的 ZentuTV 安装状态已变化，请刷新后选择。"}}))
+        << absent.out;
+  });
+}
+
 // The write gate through the command line: a change the phone may not make is left to the TV
 // (state 5, exit 1), nothing is written, and the reason is the gate's.
 TEST_F(DesktopCli, TheWriteGateLeavesChangesToTheTV) {
@@ -284,6 +356,14 @@ TEST_F(DesktopCli, TheWriteGateLeavesChangesToTheTV) {
            "am switch-user 10"}},
          // the gate refused the write; the end proof then drops the result for the new user
          "电视当前用户已切换。请切回原用户，重新核对权限。"},
+        // the same build reinstalled at a new path: the end proof drops the result too
+        {"reinstall",
+         "api34",
+         true,
+         false,
+         {{{"shell:settings --user 0 get secure enabled_accessibility_services", 2},
+           std::string("pm install -r ") + kStandardCopy}},
+         "操作期间电视上的 ZentuTV 安装包已变化。请刷新后重新核对权限。"},
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(c.name);
@@ -291,8 +371,15 @@ TEST_F(DesktopCli, TheWriteGateLeavesChangesToTheTV) {
       tv.options.android.device_policy_restricted = c.device_policy;
       tv.options.android.multi_user = true;
       tv.options.adbd.faults.run_before = c.run_before;
-      ASSERT_TRUE(StartTV(&tv, {{"packages", {Standard(c.official)}}}, c.official, c.profile))
-          << tv.error;
+      json package = Standard(c.official);
+      // signed and numbered as the stand-in, so that it can be reinstalled over itself
+      package["signer"] = "zentutv-standin";
+      package["version_code"] = 348;
+      json seed = {{"packages", {package}}};
+      std::ifstream in(StandInPath("4.2.1-standard"), std::ios::binary);
+      seed["files"][kStandardCopy] = Base64Encode(AsBytes(
+          std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())));
+      ASSERT_TRUE(StartTV(&tv, seed, c.official, c.profile)) << tv.error;
       const ProcessResult enable =
           Run({"guard", kAddress, "enable", "accessibility", "--edition", "standard"});
       EXPECT_EQ(enable.exit_status, 1) << enable.err;

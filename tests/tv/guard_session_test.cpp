@@ -6,7 +6,6 @@
 
 #include <chrono>
 
-#include "adb/shell_query.h"
 #include "tests/install/release_site.h"
 #include "tests/tv/guard_fixture.h"
 #include "tv/editions.h"
@@ -158,14 +157,30 @@ TEST_F(Guard, LiveCatalogDigestPassesAndAnUnknownOneRefusesEveryWrite) {
 
 TEST_F(Guard, AnUnreachableCatalogEndsTheProofWithinItsBound) {
   IN_PRIVATE_NET([] {
-    GuardTV setup;
-    setup.Standard(kUnpublished);
-    OnGuardTV(setup, 0, ZentuTVGuardActionEnable, [&](ZentuTVGuardSession& s, LanTV&) {
-      const Clock::time_point start = Clock::now();
-      Prepare(s);
-      EXPECT_LE(Clock::now() - start, std::chrono::seconds(20)) << "the catalog bound is ~14 s";
-      EXPECT_EQ(s.manualReason, kGuardManualUnproven);
-    });
+    // Refused at once, or accepted and never answered until the catalog's own 12 s bound.
+    for (bool silent : {false, true}) {
+      SCOPED_TRACE(silent ? "a silent server" : "nothing listens");
+      ReleaseSite site;
+      if (silent) {
+        ASSERT_TRUE(site.Start({"--stall", std::string("zentutv.app") + kWebsitePath + "=60000",
+                                "--stall", std::string(kMirrorHost) + kMirrorPath + "=60000"}));
+        InstallNetworkSetting(site.Setting());
+      }
+      GuardTV setup;
+      setup.Standard(kUnpublished);
+      OnGuardTV(setup, 0, ZentuTVGuardActionEnable, [&](ZentuTVGuardSession& s, LanTV&) {
+        SCOPED_TRACE(silent ? "a silent server" : "nothing listens");
+        const Clock::time_point start = Clock::now();
+        Prepare(s);
+        const auto took = Clock::now() - start;
+        EXPECT_LE(took, std::chrono::seconds(16)) << "the catalog bound is 12 s";
+        if (silent) {
+          EXPECT_GE(took, std::chrono::seconds(5)) << "the server held the reads (idle limit 6 s)";
+        }
+        EXPECT_EQ(s.manualReason, kGuardManualUnproven);
+      });
+      InstallNetworkSetting(UnreachableCatalogs());
+    }
   });
 }
 
@@ -276,19 +291,29 @@ TEST_F(Guard, CurrentUserTenPutsItsOptionOnEveryPerUserCommand) {
   });
 }
 
-TEST_F(Guard, AUserSwitchOrARemovedAPKAfterTheProofRefusesThisAndLaterWrites) {
+TEST_F(Guard, AUserSwitchOrANewAPKAfterTheProofRefusesThisAndLaterWrites) {
   IN_PRIVATE_NET([] {
-    for (const char* change : {"am switch-user 10", "pm uninstall --user 0 app.zentutv.launcher"}) {
+    // The owner acts with the remote just before the guard's own first read of the list (the
+    // state read asked for it once): after the proof, before the first write.
+    const tvsim::FaultTarget first_guard_read = {
+        "shell:settings --user 0 get secure enabled_accessibility_services", 2};
+    constexpr char kCopy[] = "/data/local/tmp/again.apk";
+    for (const std::string& change :
+         std::vector<std::string>{"am switch-user 10", "pm uninstall --user 0 app.zentutv.launcher",
+                                  std::string("pm install -r ") + kCopy}) {
       SCOPED_TRACE(change);
       GuardTV setup;
       setup.multi_user = true;
       setup.Standard(StandInBytes("4.2.1-standard"), {0, 10});
+      // The same build again, signed as the installed one: only its path on the TV is new.
+      setup.seed["packages"][0]["signer"] = "zentutv-standin";
+      setup.seed["packages"][0]["version_code"] = 348;
+      setup.files[kCopy] = StandInBytes("4.2.1-standard");
+      setup.run_before = {{first_guard_read, change}};
       OnGuardTV(setup, 0, ZentuTVGuardActionEnable, [&](ZentuTVGuardSession& s, LanTV& tv) {
         SCOPED_TRACE(change);  // assertions here run on the worker
         Prepare(s);
         ASSERT_EQ(s.verifiedAPKPath, kStandardAPK);
-        // The owner acts with the remote between the proof and the first write.
-        ASSERT_TRUE(FixedQuery(s.link, change, 5, 4096));
         const ZentuTVGuardPermissionResult a = GuardAccessibility(s);
         EXPECT_EQ(a.state, 5);
         EXPECT_EQ(a.message, kGuardManualChanged);
@@ -296,6 +321,11 @@ TEST_F(Guard, AUserSwitchOrARemovedAPKAfterTheProofRefusesThisAndLaterWrites) {
         const size_t asked = Opened(tv).size();
         EXPECT_FALSE(GuardSessionMayWrite(s));
         EXPECT_EQ(Opened(tv).size(), asked);
+        const ZentuTVGuardPermissionResult o = GuardAppOp(s, 2, "SYSTEM_ALERT_WINDOW");
+        EXPECT_EQ(o.state, 5);
+        // A removed package has no mode left to read, which speaks first.
+        EXPECT_EQ(o.message, change.starts_with("pm uninstall") ? std::string(kGuardAppOpNoEntry)
+                                                                : std::string(kGuardManualChanged));
         EXPECT_EQ(s.manualReason, kGuardManualChanged);
         EXPECT_EQ(SecureSetting(tv, kServicesKey), "<unset>");
         EXPECT_EQ(OpenedWith(Opened(tv), "appops set"), 0u);
@@ -405,6 +435,7 @@ TEST_F(Guard, AServiceThatNeverBindsIsTriedThreeTimesWhenEnablingAndOnceWhenChec
       OnGuardTV(setup, 0, action, [&](ZentuTVGuardSession& s, LanTV& tv) {
         SCOPED_TRACE(action);  // assertions here run on the worker
         Prepare(s);
+        const json model_before = TVModel(tv);
         const size_t before = OpenedWith(Opened(tv), "get secure acces");
         const Clock::time_point start = Clock::now();
         const ZentuTVGuardPermissionResult r = GuardAccessibility(s);
@@ -418,6 +449,13 @@ TEST_F(Guard, AServiceThatNeverBindsIsTriedThreeTimesWhenEnablingAndOnceWhenChec
           EXPECT_EQ(SecureSetting(tv, kServicesKey), kStandardGuardService)
               << "the written list stays; its binding is unverified";
         }
+        std::set<std::string> changed;
+        for (const json& op : json::diff(model_before, TVModel(tv))) changed.insert(op["path"]);
+        EXPECT_EQ(changed,
+                  action == ZentuTVGuardActionEnable
+                      ? std::set<std::string>{"/secure_settings/0/" + std::string(kServicesKey)}
+                      : std::set<std::string>{})
+            << "the written list and nothing else";
       });
     }
   });
