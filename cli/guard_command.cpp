@@ -130,7 +130,7 @@ int RunGuard(const GuardArgs& args) {
         },
         finish,
         // --json covers the edition lookup's refusals too.
-        [json](const std::string& message) { Print(json, std::nullopt, message); });
+        [json](const std::string& message) { Print(json, {}, message); });
   });
 }
 
