@@ -23,16 +23,20 @@ bool HasAPKExtension(const std::string& path) {
   return extension == ".apk";
 }
 
-// A regular file whose size is within the limits; anything else is not read at all.
-bool AcceptableFile(int fd) {
+// The size of a regular file within the limits; none for anything else, which is not read.
+std::optional<size_t> AcceptableFileSize(int fd) {
   struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  return info.st_size > 0 && static_cast<uint64_t>(info.st_size) <= kMaxAPKBytes;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  if (info.st_size <= 0 || static_cast<uint64_t>(info.st_size) > kMaxAPKBytes) return std::nullopt;
+  return static_cast<size_t>(info.st_size);
 }
 
 // Reads to the end of `fd`; none on a read error or when the content passes the limit.
-std::optional<Bytes> ReadWhole(int fd) {
+// `expected` (the size fstat gave) is reserved up front so a 32 MiB file never sits in a
+// half-size buffer and a full one at once; a file that grows still reads correctly.
+std::optional<Bytes> ReadWhole(int fd, size_t expected) {
   Bytes buffer;
+  buffer.reserve(expected);
   uint8_t chunk[kReadChunk];
   for (;;) {
     const ssize_t got = read(fd, chunk, sizeof chunk);
@@ -55,8 +59,10 @@ std::optional<Bytes> ReadSelectedAPK(const std::string& path) {
 
 std::optional<Bytes> ReadAPKSizedFile(const std::string& path) {
   UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!fd.valid() || !AcceptableFile(fd.get())) return std::nullopt;
-  return ReadWhole(fd.get());
+  if (!fd.valid()) return std::nullopt;
+  const std::optional<size_t> size = AcceptableFileSize(fd.get());
+  if (!size) return std::nullopt;
+  return ReadWhole(fd.get(), *size);
 }
 
 }  // namespace zentutv
