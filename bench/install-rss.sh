@@ -6,7 +6,7 @@
 # the phone's namespace, under a CA made for this run). Two roads, each onto a fresh simulated
 # TV (api34, nothing installed) in the test LAN: `--apk FILE` (the local reader also asks the
 # live catalogs) and `--edition lite` (downloaded from the test catalog). Peak RSS is
-# /usr/bin/time's maximum resident set size. Prints size, peak RSS, 2.2 x size + 40 MiB and
+# /usr/bin/time's maximum resident set size. Prints size, peak RSS, 2.2 x size + 40 MB (decimal) and
 # their ratio for each road; never fails on the figures. KEEP=1 keeps the work folder (the
 # runs' stderr and /usr/bin/time's reports) for a look afterwards.
 set -euo pipefail
@@ -97,8 +97,8 @@ tv() {
     kill "$server"' "$work" "$cli" "$releasesim" "$apk" "${network[@]}"
 
 mib() { awk -v b="$1" 'BEGIN { printf "%.1f MiB", b / 1048576 }'; }
-bound=$(awk -v s="$size" 'BEGIN { printf "%d", 2.2 * s + 40 * 1048576 }')
-printf '%-9s %-12s %-14s %-14s %-18s %s\n' road "APK size" "peak RSS" "2.2x+40MiB" ratio "final message"
+bound=$(awk -v s="$size" 'BEGIN { printf "%d", 2.2 * s + 40000000 }')
+printf '%-9s %-12s %-14s %-14s %-18s %s\n' road "APK size" "peak RSS" "2.2x+40MB" ratio "final message"
 for road in apk download; do
   rss=$(($(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time-$road") * 1024))
   ratio=$(awk -v r="$rss" -v b="$bound" 'BEGIN { printf "%.2f", r / b }')
@@ -108,4 +108,4 @@ done
 for road in apk download; do
   [[ -s $work/out-$road ]] || { echo "$road: no final message; its stderr ends:"; tail -n 5 "$work/err-$road"; }
 done
-echo "(APK $size bytes; ratio = peak RSS / (2.2 x size + 40 MiB), at most 1 within the bound)"
+echo "(APK $size bytes; ratio = peak RSS / (2.2 x size + 40 MB), at most 1 within the bound)"
