@@ -13,6 +13,7 @@
 #include "platform/bytes.h"
 #include "platform/network_setting.h"
 #include "tests/tv/phone.h"
+#include "tests/tv/stand_in.h"
 #include "tests/tv/tv_in_lan.h"
 #include "tv/guard_accessibility.h"
 #include "tv/guard_session.h"
@@ -29,14 +30,6 @@ constexpr char kGuardSettingsPage[] =
 constexpr char kListPath[] = "/secure_settings/0/enabled_accessibility_services";
 constexpr char kAccessibilityPage[] =
     "com.android.tv.settings/com.android.tv.settings.accessibility.AccessibilityActivity";
-
-std::string StandIn(const std::string& name) {
-  std::ifstream in(std::string(ZENTUTV_STANDINS_DIR) + "/ZentuTV-" + name + ".apk",
-                   std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_FALSE(bytes.empty()) << "stand-in " << name << " missing";
-  return Base64Encode(AsBytes(bytes));
-}
 
 // The standard package as a published stand-in build ("" for a fixture of unknown digest),
 // offering its home activity unless `home` is false.

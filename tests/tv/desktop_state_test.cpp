@@ -11,6 +11,7 @@
 
 #include "platform/bytes.h"
 #include "tests/tv/phone.h"
+#include "tests/tv/stand_in.h"
 #include "tests/tv/tv_in_lan.h"
 #include "tv/hardware_summary.h"
 #include "tv/original_home.h"
@@ -30,15 +31,6 @@ constexpr char kTVLauncher[] =
     "com.google.android.tvlauncher/com.google.android.tvlauncher.MainActivity";
 constexpr char kOtherSystemHome[] = "com.vendor.home/com.vendor.home.Home";
 constexpr char kAndroidID[] = "0123456789abcdef";
-
-// The bytes of a stand-in APK, base64 as a seed's "files" takes them.
-std::string StandIn(const std::string& name) {
-  std::ifstream in(std::string(ZENTUTV_STANDINS_DIR) + "/ZentuTV-" + name + ".apk",
-                   std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_FALSE(bytes.empty()) << "stand-in " << name << " missing";
-  return Base64Encode(AsBytes(bytes));
-}
 
 // A ZentuTV package for a seed; `apk` names a stand-in, empty for a fixture of unknown digest.
 json Package(const std::string& name, const std::string& path, const std::string& apk,

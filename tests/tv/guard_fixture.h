@@ -18,6 +18,7 @@
 #include "platform/bytes.h"
 #include "platform/network_setting.h"
 #include "tests/tv/phone.h"
+#include "tests/tv/stand_in.h"
 #include "tests/tv/tv_in_lan.h"
 #include "tv/guard_session.h"
 #include "tv/read_desktop_state.h"
@@ -28,15 +29,6 @@ inline constexpr char kStandardAPK[] = "/data/app/app.zentutv.launcher-Gd01/base
 inline constexpr char kLiteAPK[] = "/data/app/app.zentutv.launcher.lite-Lt02/base.apk";
 inline constexpr int kStandardAppId = 10100;
 inline constexpr int kLiteAppId = 10101;
-
-// The bytes of a stand-in APK ("4.2.1-guard", ...).
-inline std::string StandInBytes(const std::string& name) {
-  std::ifstream in(std::string(ZENTUTV_STANDINS_DIR) + "/ZentuTV-" + name + ".apk",
-                   std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_FALSE(bytes.empty()) << "stand-in " << name << " missing";
-  return bytes;
-}
 
 inline std::string Sha256Hex(const std::string& bytes) {
   uint8_t digest[SHA256_DIGEST_LENGTH];

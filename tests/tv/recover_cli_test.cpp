@@ -11,6 +11,7 @@
 #include "platform/bytes.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tv/stand_in.h"
 #include "tests/tv/tv_in_lan.h"
 
 namespace zentutv {
@@ -28,14 +29,6 @@ constexpr char kOtherService[] = "com.vendor.a11y/com.vendor.a11y.Reader";
 
 constexpr char kSameTVUnproven[] = "无法核实原来的电视和 ZentuTV 版别，请刷新后再试。";
 constexpr char kNotReady[] = "请先恢复并打开原厂桌面，确认 ZentuTV 守护已关闭，再重新检查。";
-
-std::string StandIn(const std::string& name) {
-  std::ifstream in(std::string(ZENTUTV_STANDINS_DIR) + "/ZentuTV-" + name + ".apk",
-                   std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_FALSE(bytes.empty()) << "stand-in " << name << " missing";
-  return Base64Encode(AsBytes(bytes));
-}
 
 // The official standard edition installed as the user's home, its guard and a vendor
 // service enabled; `services` replaces the enabled list.
