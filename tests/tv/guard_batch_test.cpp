@@ -125,17 +125,23 @@ TEST_F(GuardBatch, RefusalsComeBeforeTheFirstStep) {
       ZentuTVEdition edition;
       ZentuTVGuardAction action;
       const char* message;
-      bool queried;  // the state was read
+      bool queried;                                                     // the state was read
+      std::optional<ZentuTVGuardPermission> permission = std::nullopt;  // none: the batch
     } cases[] = {
         {"action 3", 0, 3, kGuardRunActionUnknown, false},
         {"action -1", 0, -1, kGuardRunActionUnknown, false},
         {"edition not installed", ZentuTVEditionLite, 1, kGuardRunEditionChanged, true},
+        {"one permission, action 3", 0, 3, kGuardRunActionUnknown, false, 0},
+        {"one permission, code 7", 0, 1, kGuardRunPermissionUnknown, false, 7},
+        {"one permission, code -1", 0, 0, kGuardRunPermissionUnknown, false, -1},
+        {"one permission, edition not installed", ZentuTVEditionLite, 0, kGuardRunEditionChanged,
+         true, 1},
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(c.name);
       LanTV tv;
       ASSERT_TRUE(StartGuardTV(StandardTV(), tv)) << tv.error;
-      const GuardRun run = Start(tv, c.edition, c.action);
+      const GuardRun run = Start(tv, c.edition, c.action, c.permission);
       EXPECT_FALSE(run.results);
       EXPECT_EQ(run.message, c.message);
       EXPECT_EQ(run.Count("shell:") > 0, c.queried);
