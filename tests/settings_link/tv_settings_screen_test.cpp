@@ -143,6 +143,7 @@ class TVSettingsScreenTest : public QObject {
   void removingFollowsTheKeychain();
   void theBrowserGetsTheCurrentPage();
   void anUntrustedHttpsImageLoadsNoOpenSSL();
+  void theAssistantsScreenshotShowsTheLoadedPage();
 };
 
 void TVSettingsScreenTest::loadsAndFollowsSameSiteLinksInTheView() {
@@ -494,6 +495,34 @@ void TVSettingsScreenTest::anUntrustedHttpsImageLoadsNoOpenSSL() {
   QVERIFY(screen.errorCard()->isHidden());
   https.terminate();
   https.waitForFinished(5000);
+}
+
+void TVSettingsScreenTest::theAssistantsScreenshotShowsTheLoadedPage() {
+  SimulatedSite site;
+  QVERIFY2(site.up(), qPrintable(site.log()));
+  QTemporaryDir home;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  // The remove entry reads the saved link: from a keychain of the test's own.
+  environment.insert("HOME", home.path());
+  environment.insert("XDG_DATA_HOME", home.filePath("data"));
+  environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+  const QString shot = home.filePath("settings.png");
+  QProcess assistant;
+  assistant.setProcessEnvironment(environment);
+  assistant.start(ZENTUTV_ASSISTANT,
+                  {"--screen", "settings", "--endpoint", kLink, "--screenshot", shot});
+  QVERIFY(assistant.waitForFinished(30000));
+  QCOMPARE(assistant.exitCode(), 0);
+  QTRY_VERIFY2(site.log().contains("GET /abcd1234efgh5678/ 200"), qPrintable(site.log()));
+  const QImage image(shot);
+  QVERIFY(!image.isNull());
+  // Below the bar the page's white heading and links stand on the screen's dark background; a
+  // shot taken before the page's first frame reached the view shows the background alone.
+  int bright = 0;
+  for (int y = 60; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) bright += image.pixelColor(x, y).lightness() > 200;
+  }
+  QVERIFY2(bright > 100, qPrintable(QString::number(bright)));
 }
 
 int main(int argc, char** argv) {
