@@ -33,7 +33,10 @@ QToolButton* BarButton(QWidget* parent, const QString& symbol, const QString& na
   button->setAutoRaise(true);
   button->setAccessibleName(name);
   button->setFixedSize(kBarHeight, kBarHeight);
-  button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+  // The bar's menu opens from the symbol alone, without the toolkit's small arrow beside it.
+  button->setStyleSheet(
+      QStringLiteral("QToolButton { border: none; background: transparent; }"
+                     " QToolButton::menu-indicator { image: none; width: 0; }"));
   return button;
 }
 
