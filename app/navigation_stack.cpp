@@ -60,7 +60,9 @@ NavigationStack::NavigationStack(QWidget* parent) : QWidget(parent) {
   title_ = new QLabel(bar_);
   title_->setAlignment(Qt::AlignCenter);
   title_->setStyleSheet(QStringLiteral("color: %1;").arg(ZentuColor(palette::kPrimaryText).name()));
-  FollowTextSize(title_, TextStyle::kHeadline, 17, QFont::DemiBold);
+  // Fixed, as the platform's bar title is: a title that followed the text size would outgrow
+  // the bar's fixed height.
+  title_->setFont(ZentuFont(17, QFont::DemiBold));
   row->addWidget(back_);
   row->addWidget(title_, 1);
   row->addWidget(right_);
