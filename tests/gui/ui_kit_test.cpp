@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QRawFont>
+#include <QScrollArea>
 #include <QSslSocket>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -192,6 +193,23 @@ TEST(TextSizeTest, AtTheLargestSizeLabelsWrapAndButtonsGrowLive) {
   EXPECT_GT(note->height(), note_before * 2) << "the note wraps onto more lines";
   EXPECT_GT(button->height(), 50 + 40) << "the button grows well past its minimum";
   EXPECT_LE(button->width(), 320) << "and never grows sideways out of its column";
+}
+
+TEST(TextSizeTest, AtTheLargestSizeTheScrollContentKeepsToTheVisibleWidth) {
+  StandardTextSize restore;
+  TextSizePreference::Instance().Set(TextSizeCategory::kAccessibilityExtraExtraExtraLarge);
+  QWidget screen;
+  QBoxLayout* column = ZentuScroll(&screen);
+  // A word that cannot wrap asks for more than the screen is wide.
+  column->addWidget(ZentuPanel({Heading(QStringLiteral("ZentuTVZentuTV"), 35)}, 0));
+  screen.resize(320, 600);
+  screen.show();
+  QApplication::processEvents();
+  const QWidget* panel = column->itemAt(0)->widget();
+  const QWidget* visible = screen.findChild<QScrollArea*>()->viewport();
+  const QRect shown(panel->mapTo(visible, QPoint()), panel->size());
+  EXPECT_EQ(shown.left(), 20);
+  EXPECT_EQ(shown.right(), visible->width() - 20 - 1) << "no sideways scrolling: the insets hold";
 }
 
 // Every symbol name the Manage and install screens use, as the screens spell them.
