@@ -10,6 +10,7 @@
 #include <ctime>
 #include <optional>
 
+#include "app/dark_palette.h"
 #include "app/navigation_stack.h"
 #include "app/plugin_folder.h"
 #include "app/qt_main_queue.h"
@@ -202,6 +203,7 @@ int main(int argc, char** argv) {
   // before the application object exists.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
+  ForceDarkPalette();
   QApplication::setApplicationName(QStringLiteral("zentutv-assistant"));
   QApplication::setApplicationVersion(
       QString::fromUtf8(RunningAssistantVersion().data(), RunningAssistantVersion().size()));

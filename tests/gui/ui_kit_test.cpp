@@ -316,6 +316,32 @@ TEST(NavigationStackTest, BarBackArrowAndRightMenu) {
   EXPECT_TRUE(manage.BarVisible()) << "other roots keep the bar";
 }
 
+TEST(NavigationStackTest, TheRightMenuIsDarkWithLightEntries) {
+  NavigationStack stack;
+  auto* screen = new QWidget();
+  stack.Push(screen, false);
+  stack.SetRightItem(
+      screen,
+      {QStringLiteral("ellipsis.circle"),
+       QStringLiteral("电视连接"),
+       {},
+       {{QStringLiteral("刷新电视设置"), QStringLiteral("arrow.clockwise"), false, [] {}}}});
+  stack.show();
+  QMenu* menu = stack.RightButton()->menu();
+  ASSERT_NE(menu, nullptr);
+  menu->popup(QPoint(0, 0));
+  QApplication::processEvents();
+  const QImage drawn = menu->grab().toImage();
+  menu->hide();
+  EXPECT_LT(drawn.pixelColor(drawn.width() - 4, drawn.height() / 2).lightness(), 60)
+      << "the menu's background follows the dark palette, whatever the desktop's theme";
+  int light = 0;
+  for (int y = 0; y < drawn.height(); ++y) {
+    for (int x = 0; x < drawn.width(); ++x) light += drawn.pixelColor(x, y).lightness() > 200;
+  }
+  EXPECT_GT(light, 20) << "its light title and symbol show on it";
+}
+
 TEST(AlertTest, PresentingReturnsAtOnceAndPressingRunsTheHandlerAfterClosing) {
   QWidget window;
   window.resize(390, 844);

@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "app/alerts.h"
+#include "app/dark_palette.h"
 #include "app/plugin_folder.h"
 #include "platform/keychain.h"
 #include "settings_link/endpoint_store.h"
@@ -531,6 +532,7 @@ int main(int argc, char** argv) {
   qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
   QApplication app(argc, argv);
+  zentutv::ForceDarkPalette();
   TVSettingsScreenTest test;
   return QTest::qExec(&test, argc, argv);
 }
