@@ -60,8 +60,8 @@ QScrollArea* InstallContent(QWidget* screen, QWidget* content, bool above_keyboa
 // Whether a button built here is the primary one (tests read it without pixels).
 bool IsPrimary(const QAbstractButton* button);
 
-// The base of the tab's screens: the tab's background; the bar shows (the navigation stack
-// reads `ShowsBar`).
+// The base of the tab's screens: the tab's background; the navigation stack shows its bar
+// above them (only a screen that asks, as the root does, hides it at the root).
 class ManageScreen : public QWidget {
  public:
   explicit ManageScreen(QWidget* parent = nullptr);
