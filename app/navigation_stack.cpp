@@ -35,8 +35,10 @@ QToolButton* BarButton(QWidget* parent, const QString& symbol, const QString& na
   button->setFixedSize(kBarHeight, kBarHeight);
   // The bar's menu opens from the symbol alone, without the toolkit's small arrow beside it.
   button->setStyleSheet(
-      QStringLiteral("QToolButton { border: none; background: transparent; }"
-                     " QToolButton::menu-indicator { image: none; width: 0; }"));
+      QStringLiteral("QToolButton { border: none; background: transparent; color: %1; }"
+                     " QToolButton::menu-indicator { image: none; width: 0; }")
+          .arg(ZentuColor(palette::kAccent).name()));
+  button->setFont(ZentuFont(17, QFont::Normal));
   return button;
 }
 
@@ -215,7 +217,18 @@ void NavigationStack::UpdateBar() {
   if (holder == nullptr) {
     return;
   }
-  right_->setIcon(SymbolIcon(holder->item.symbol.toStdString(), ZentuColor(palette::kAccent), 22));
+  if (holder->item.title.isEmpty()) {
+    right_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    right_->setText(QString());
+    right_->setIcon(
+        SymbolIcon(holder->item.symbol.toStdString(), ZentuColor(palette::kAccent), 22));
+    right_->setFixedWidth(kBarHeight);
+  } else {
+    right_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    right_->setText(holder->item.title);
+    right_->setMinimumWidth(kBarHeight);
+    right_->setMaximumWidth(QWIDGETSIZE_MAX);
+  }
   right_->setAccessibleName(holder->item.accessibleName);
   if (holder->item.menu.empty()) return;
   auto* menu = new QMenu(holder->item.accessibleName, right_);

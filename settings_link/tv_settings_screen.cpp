@@ -125,6 +125,7 @@ void TVSettingsScreen::configureConnectionMenu() {
   using zentutv::MenuItem;
   _menu.symbol = QStringLiteral("ellipsis.circle");
   _menu.accessibleName = QStringLiteral("电视连接");
+  _menu.title = QStringLiteral("电视连接");
   _menu.menu = {
       MenuItem{QStringLiteral("刷新电视设置"), QStringLiteral("arrow.clockwise"), false,
                [this] { reload(); }},

@@ -33,6 +33,7 @@
 #include "app/text_style.h"
 #include "app/tv_name.h"
 #include "app/ui_color.h"
+#include "app/visible_texts.h"
 #include "app/zentu_screen.h"
 
 namespace zentutv {
@@ -297,8 +298,10 @@ TEST(NavigationStackTest, BarBackArrowAndRightMenu) {
       pushed, {QStringLiteral("ellipsis.circle"),
                QStringLiteral("更多"),
                {},
-               {{QStringLiteral("移除链接"), QStringLiteral("trash"), true, [&] { ++removed; }}}});
+               {{QStringLiteral("移除链接"), QStringLiteral("trash"), true, [&] { ++removed; }}},
+               QString()});
   ASSERT_TRUE(stack.RightButton()->isVisible());
+  EXPECT_TRUE(stack.RightButton()->text().isEmpty()) << "the symbol alone, without a title";
   ASSERT_NE(stack.RightButton()->menu(), nullptr);
   stack.RightButton()->menu()->actions().at(0)->trigger();
   EXPECT_EQ(removed, 1);
@@ -316,17 +319,19 @@ TEST(NavigationStackTest, BarBackArrowAndRightMenu) {
   EXPECT_TRUE(manage.BarVisible()) << "other roots keep the bar";
 }
 
-TEST(NavigationStackTest, TheRightMenuIsDarkWithLightEntries) {
+TEST(NavigationStackTest, ATitledRightItemShowsItsTitleAndADarkMenu) {
   NavigationStack stack;
   auto* screen = new QWidget();
   stack.Push(screen, false);
   stack.SetRightItem(
-      screen,
-      {QStringLiteral("ellipsis.circle"),
-       QStringLiteral("电视连接"),
-       {},
-       {{QStringLiteral("刷新电视设置"), QStringLiteral("arrow.clockwise"), false, [] {}}}});
+      screen, {QStringLiteral("ellipsis.circle"),
+               QStringLiteral("电视连接"),
+               {},
+               {{QStringLiteral("刷新电视设置"), QStringLiteral("arrow.clockwise"), false, [] {}}},
+               QStringLiteral("电视连接")});
   stack.show();
+  EXPECT_EQ(stack.RightButton()->text(), QStringLiteral("电视连接")) << "the title, shown";
+  EXPECT_THAT(VisibleTexts(&stack), testing::Contains(QStringLiteral("电视连接")));
   QMenu* menu = stack.RightButton()->menu();
   ASSERT_NE(menu, nullptr);
   menu->popup(QPoint(0, 0));
