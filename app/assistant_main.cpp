@@ -10,6 +10,7 @@
 #include <ctime>
 #include <optional>
 
+#include "app/dark_palette.h"
 #include "app/navigation_stack.h"
 #include "app/plugin_folder.h"
 #include "app/qt_main_queue.h"
@@ -127,8 +128,9 @@ std::optional<Options> ParseOptions(const QStringList& arguments, bool& help) {
   return options;
 }
 
-// Calls `done` once the top screen has settled: on its settled() signal when it has one,
-// else after a short quiet time; never later than the limit.
+// Calls `done` once the top screen has settled: a short quiet time after its settled() signal
+// when it has one (a web page's frame reaches the view from the compositor after its load
+// ends), else after the quiet time alone; never later than the limit.
 void WhenSettled(QWidget* top, QObject* context, std::function<void()> done) {
   auto fired = std::make_shared<bool>(false);
   auto once = [fired, done = std::move(done)] {
@@ -141,7 +143,8 @@ void WhenSettled(QWidget* top, QObject* context, std::function<void()> done) {
     QObject::connect(
         top, top->metaObject()->method(signal_index), context,
         context->metaObject()->method(context->metaObject()->indexOfSlot("deleteLater()")));
-    QObject::connect(context, &QObject::destroyed, top, once);
+    QObject::connect(context, &QObject::destroyed, top,
+                     [top, once] { QTimer::singleShot(kQuietSettleMilliseconds, top, once); });
     QTimer::singleShot(kSettleLimitMilliseconds, top, once);
   } else {
     QTimer::singleShot(kQuietSettleMilliseconds, top, once);
@@ -200,6 +203,7 @@ int main(int argc, char** argv) {
   // before the application object exists.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
+  ForceDarkPalette();
   QApplication::setApplicationName(QStringLiteral("zentutv-assistant"));
   QApplication::setApplicationVersion(
       QString::fromUtf8(RunningAssistantVersion().data(), RunningAssistantVersion().size()));

@@ -33,7 +33,12 @@ QToolButton* BarButton(QWidget* parent, const QString& symbol, const QString& na
   button->setAutoRaise(true);
   button->setAccessibleName(name);
   button->setFixedSize(kBarHeight, kBarHeight);
-  button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+  // The bar's menu opens from the symbol alone, without the toolkit's small arrow beside it.
+  button->setStyleSheet(
+      QStringLiteral("QToolButton { border: none; background: transparent; color: %1; }"
+                     " QToolButton::menu-indicator { image: none; width: 0; }")
+          .arg(ZentuColor(palette::kAccent).name()));
+  button->setFont(ZentuFont(17, QFont::Normal));
   return button;
 }
 
@@ -57,7 +62,9 @@ NavigationStack::NavigationStack(QWidget* parent) : QWidget(parent) {
   title_ = new QLabel(bar_);
   title_->setAlignment(Qt::AlignCenter);
   title_->setStyleSheet(QStringLiteral("color: %1;").arg(ZentuColor(palette::kPrimaryText).name()));
-  FollowTextSize(title_, TextStyle::kHeadline, 17, QFont::DemiBold);
+  // Fixed, as the platform's bar title is: a title that followed the text size would outgrow
+  // the bar's fixed height.
+  title_->setFont(ZentuFont(17, QFont::DemiBold));
   row->addWidget(back_);
   row->addWidget(title_, 1);
   row->addWidget(right_);
@@ -210,7 +217,18 @@ void NavigationStack::UpdateBar() {
   if (holder == nullptr) {
     return;
   }
-  right_->setIcon(SymbolIcon(holder->item.symbol.toStdString(), ZentuColor(palette::kAccent), 22));
+  if (holder->item.title.isEmpty()) {
+    right_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    right_->setText(QString());
+    right_->setIcon(
+        SymbolIcon(holder->item.symbol.toStdString(), ZentuColor(palette::kAccent), 22));
+    right_->setFixedWidth(kBarHeight);
+  } else {
+    right_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    right_->setText(holder->item.title);
+    right_->setMinimumWidth(kBarHeight);
+    right_->setMaximumWidth(QWIDGETSIZE_MAX);
+  }
   right_->setAccessibleName(holder->item.accessibleName);
   if (holder->item.menu.empty()) return;
   auto* menu = new QMenu(holder->item.accessibleName, right_);

@@ -21,11 +21,13 @@ struct MenuItem {
 };
 
 // The bar's right item: a symbol button that runs `action`, or opens `menu` when it has entries.
+// With a `title` the button shows that text instead of the symbol.
 struct RightItem {
   QString symbol;
   QString accessibleName;
   std::function<void()> action;
   std::vector<MenuItem> menu;
+  QString title;
 };
 
 // A stack of screens under one navigation bar (title from the top screen's windowTitle, a bare

@@ -109,6 +109,17 @@ QWidget* ZentuSymbol(const QString& symbol, uint32_t tint) {
   return tile;
 }
 
+void StyleThinScrollBar(QScrollArea* scroll) {
+  // A thin handle over the dark background, as a phone shows while scrolling.
+  scroll->verticalScrollBar()->setStyleSheet(
+      QStringLiteral("QScrollBar:vertical { background: transparent; width: 4px; margin: 2px; }"
+                     " QScrollBar::handle:vertical { background: %1; border-radius: 2px;"
+                     " min-height: 30px; }"
+                     " QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+                     " QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+          .arg(ColorName(palette::kSecondaryText)));
+}
+
 QBoxLayout* ZentuScrollWithInsets(QWidget* screen, QWidget* bottom_edge, int top, int leading,
                                   int bottom, int trailing) {
   auto* screen_layout = qobject_cast<QBoxLayout*>(screen->layout());
@@ -118,15 +129,10 @@ QBoxLayout* ZentuScrollWithInsets(QWidget* screen, QWidget* bottom_edge, int top
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->viewport()->setAutoFillBackground(false);
-  // A thin handle over the dark background, as a phone shows while scrolling.
-  scroll->verticalScrollBar()->setStyleSheet(
-      QStringLiteral("QScrollBar:vertical { background: transparent; width: 4px; margin: 2px; }"
-                     " QScrollBar::handle:vertical { background: %1; border-radius: 2px;"
-                     " min-height: 30px; }"
-                     " QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
-                     " QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
-          .arg(ColorName(palette::kSecondaryText)));
+  StyleThinScrollBar(scroll);
   auto* content = new QWidget();
+  // Its width is the viewport's whatever its texts ask for: content never scrolls sideways.
+  content->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   QBoxLayout* outer = Bare(new QVBoxLayout(content), 0);
   outer->setContentsMargins(leading, top, trailing, bottom);
   auto* column = new QWidget(content);

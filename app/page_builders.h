@@ -41,6 +41,8 @@ QWidget* ZentuSpacer();
 QBoxLayout* ZentuScrollWithInsets(QWidget* screen, QWidget* bottom_edge, int top, int leading,
                                   int bottom, int trailing);
 QBoxLayout* ZentuScroll(QWidget* screen);
+// The scroll bar every scrolling area shows: a thin handle over the dark background.
+void StyleThinScrollBar(QScrollArea* scroll);
 QBoxLayout* ZentuScrollAbove(QWidget* screen, QWidget* bottom_edge);
 
 QLabel* Heading(const QString& text, double points);

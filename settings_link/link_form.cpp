@@ -24,7 +24,10 @@ QLineEdit* MakeField() {
   field->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoAutoUppercase |
                              Qt::ImhNoPredictiveText);
   field->setMinimumHeight(48);
-  field->setFont(manage::Font(Style::kBody, 17, QFont::Normal));
+  FollowTextSize(field, Style::kBody, 17, QFont::Normal);
+  // Inside the card's style sheet the field's palette base is not used: without a sheet of
+  // its own the field paints white under light text.
+  field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
   QPalette palette = field->palette();
   palette.setColor(QPalette::Text, manage::Colour(manage::color::kHeading));
   palette.setColor(QPalette::PlaceholderText, manage::Colour(manage::color::kPlaceholderText));

@@ -117,7 +117,10 @@ QScrollArea* InstallContent(QWidget* screen, QWidget* content, bool /*above_keyb
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setStyleSheet(
       QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  StyleScrollBar(scroll);
   auto* holder = new QWidget;
+  // Its width is the viewport's whatever its texts ask for: content never scrolls sideways.
+  holder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto* layout = new QVBoxLayout(holder);
   layout->setContentsMargins(20, 14, 20, 28);
   layout->addWidget(content);

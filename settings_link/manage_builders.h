@@ -22,7 +22,8 @@ namespace zentutv::manage {
 enum class Axis { kHorizontal = 0, kVertical = 1 };
 
 // The tab's colours, named by role.
-// Those the kit's palette lacks are the scanner's and the saved-TV card's own.
+// Those the kit's palette lacks are the scanner's, the saved-TV card's and the TV page's
+// failure card's own.
 namespace color {
 inline constexpr uint32_t kBackground = palette::kScreenBackground;
 inline constexpr uint32_t kHeading = palette::kPrimaryText;
@@ -37,6 +38,8 @@ inline constexpr uint32_t kViewfinder = 0x040910;
 inline constexpr uint32_t kUnavailable = 0xB7CCED;
 inline constexpr uint32_t kSavedGlyph = 0xB3D3FF;
 inline constexpr uint32_t kSavedTile = 0x263C58;
+inline constexpr uint32_t kFailureGlyph = 0xFFDFAE;
+inline constexpr uint32_t kFailureTile = 0x4B3427;
 }  // namespace color
 
 QWidget* Stack(Axis axis, const std::vector<QWidget*>& views, int spacing);
@@ -57,8 +60,8 @@ QScrollArea* InstallContent(QWidget* screen, QWidget* content, bool above_keyboa
 // Whether a button built here is the primary one (tests read it without pixels).
 bool IsPrimary(const QAbstractButton* button);
 
-// The base of the tab's screens: the tab's background; the bar shows (the navigation stack
-// reads `ShowsBar`).
+// The base of the tab's screens: the tab's background; the navigation stack shows its bar
+// above them (only a screen that asks, as the root does, hides it at the root).
 class ManageScreen : public QWidget {
  public:
   explicit ManageScreen(QWidget* parent = nullptr);

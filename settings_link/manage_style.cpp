@@ -27,6 +27,10 @@ int LargeCornerRadius() {
   return kLargeCornerRadius;
 }
 
+void StyleScrollBar(QScrollArea* scroll) {
+  StyleThinScrollBar(scroll);
+}
+
 void AnnounceText(QWidget* source, const QString& text) {
   Announce(source, text);
 }

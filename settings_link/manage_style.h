@@ -10,6 +10,7 @@
 
 #include "app/text_style.h"
 
+class QScrollArea;
 class QWidget;
 
 namespace zentutv::manage {
@@ -23,6 +24,7 @@ QFont Font(Style style, double points, QFont::Weight weight);
 QIcon SymbolIcon(std::string_view symbol, uint32_t rgb, double points);
 QPixmap SymbolPixmap(std::string_view symbol, uint32_t rgb, double points);
 int LargeCornerRadius();
+void StyleScrollBar(QScrollArea* scroll);
 void AnnounceText(QWidget* source, const QString& text);
 
 }  // namespace zentutv::manage

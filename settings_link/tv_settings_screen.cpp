@@ -8,7 +8,6 @@
 #include "app/alerts.h"
 #include "app/announce.h"
 #include "app/browser.h"
-#include "app/page_builders.h"
 #include "app/qt_text.h"
 #include "app/ui_color.h"
 #include "app/zentu_screen.h"
@@ -41,7 +40,7 @@ TVSettingsCore SystemTVSettingsCore() {
 TVSettingsScreen::TVSettingsScreen(std::string endpoint, TVSettingsCore core,
                                    std::function<void()> onReplace, std::function<void()> onForget,
                                    QWidget* parent)
-    : QWidget(parent),
+    : ManageScreen(parent),
       _endpoint(std::move(endpoint)),
       _core(std::move(core)),
       _onReplace(std::move(onReplace)),
@@ -97,23 +96,22 @@ QString TVSettingsScreen::title() const {
 }
 
 void TVSettingsScreen::buildCard() {
-  using namespace zentutv;
-  // The kit has no tile of the card's own warm tones; its caution pair is the nearest.
-  QLabel* glyph = PageIcon(QStringLiteral("wifi.exclamationmark"), palette::kCaution, 47, 24);
-  StylePageSurface(glyph, palette::kCautionFill, std::nullopt, 12);
-  glyph->setFixedSize(47, 47);
-  QLabel* heading = Heading(QtText(kSettingsCardHeading), 22);
+  namespace manage = zentutv::manage;
+  QWidget* glyph = manage::Glyph("wifi.exclamationmark", manage::color::kFailureGlyph,
+                                 manage::color::kFailureTile, 47);
+  QLabel* heading = manage::Heading(zentutv::kSettingsCardHeading, 22);
   heading->setObjectName("heading");
   _errorDetail =
-      ZentuText(QStringLiteral("请确认电视上的 ZentuTV 已打开，且 iPhone 与电视连在同一网络。"),
-                palette::kManageBodyText, TextStyle::kSubheadline, 15, QFont::Normal);
-  QAbstractButton* again = Action(QStringLiteral("重新打开"), QStringLiteral("arrow.clockwise"),
-                                  true, [this] { reload(); });
-  QAbstractButton* change =
-      Action(QStringLiteral("更换设置链接"), QStringLiteral("link"), false, [this] { replace(); });
+      manage::Label("请确认电视上的 ZentuTV 已打开，且 iPhone 与电视连在同一网络。",
+                    manage::Style::kSubheadline, manage::color::kBody, 15, QFont::Normal);
+  QAbstractButton* again =
+      manage::Button("重新打开", "arrow.clockwise", true, [this] { reload(); });
+  QAbstractButton* change = manage::Button("更换设置链接", "link", false, [this] { replace(); });
   again->setObjectName("reload");
   change->setObjectName("replace");
-  QWidget* card = ZentuPanel({glyph, heading, _errorDetail, ZentuColumn({again, change}, 8)}, 12);
+  QWidget* card = manage::Card(
+      {glyph, heading, _errorDetail, manage::Stack(manage::Axis::kVertical, {again, change}, 8)},
+      12);
   // The card sits 18 below the top edge and 20 from each side.
   _errorCard = new QWidget(this);
   auto* place = new QVBoxLayout(_errorCard);
@@ -127,6 +125,7 @@ void TVSettingsScreen::configureConnectionMenu() {
   using zentutv::MenuItem;
   _menu.symbol = QStringLiteral("ellipsis.circle");
   _menu.accessibleName = QStringLiteral("电视连接");
+  _menu.title = QStringLiteral("电视连接");
   _menu.menu = {
       MenuItem{QStringLiteral("刷新电视设置"), QStringLiteral("arrow.clockwise"), false,
                [this] { reload(); }},

@@ -13,6 +13,7 @@
 
 #include "app/navigation_stack.h"
 #include "settings_link/endpoint_store.h"
+#include "settings_link/manage_builders.h"
 #include "settings_link/settings_web_page.h"
 
 // What the TV settings page needs from the core, passed in so tests can script it.
@@ -28,7 +29,7 @@ TVSettingsCore SystemTVSettingsCore();
 // The TV's own settings page in a web view held to the TV's site, with a failure card and the
 // "电视连接" menu. A fresh off-the-record profile per screen: nothing of the page outlives it.
 // Main thread only.
-class TVSettingsScreen : public QWidget {
+class TVSettingsScreen : public zentutv::manage::ManageScreen {
   Q_OBJECT
 
  public:

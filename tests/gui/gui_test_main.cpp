@@ -1,10 +1,12 @@
 // The main of every widget test: the project's plugin folder, then one QApplication for the
-// whole run (offscreen unless the environment says otherwise), then the tests.
+// whole run (offscreen unless the environment says otherwise) in the assistant's dark palette,
+// then the tests.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
+#include "app/dark_palette.h"
 #include "app/plugin_folder.h"
 #include "app/qt_main_queue.h"
 
@@ -13,6 +15,7 @@ int main(int argc, char** argv) {
   zentutv::UseOwnQtPlugins();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  zentutv::ForceDarkPalette();
   zentutv::QtMainQueue main_queue;
   zentutv::SetMainQueueDriver(&main_queue);
   return RUN_ALL_TESTS();

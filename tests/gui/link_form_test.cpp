@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,6 +80,39 @@ TEST_F(LinkFormTest, ReturnSubmits) {
   EXPECT_EQ(submitted_, std::vector<std::string>{"http://192.168.1.20:8790/abcd1234/"});
   EXPECT_EQ(form_.field()->text(), QStringLiteral("http://192.168.1.20:8790/abcd1234"))
       << "no line break is inserted";
+}
+
+// Whether some pixel of `image` lies within `tolerance` of `rgb` on every channel.
+bool HasColour(const QImage& image, QColor rgb, int tolerance) {
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor seen = image.pixelColor(x, y);
+      if (std::abs(seen.red() - rgb.red()) <= tolerance &&
+          std::abs(seen.green() - rgb.green()) <= tolerance &&
+          std::abs(seen.blue() - rgb.blue()) <= tolerance) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+TEST_F(LinkFormTest, TheFieldLetsTheCardShowThroughUnderItsTexts) {
+  QLineEdit* field = form_.field();
+  // The field as the window shows it, card and all.
+  const auto shot = [&] {
+    return form_.grab(QRect(field->mapTo(&form_, QPoint()), field->size())).toImage();
+  };
+  const QImage empty = shot();
+  const QPoint right_edge(field->width() - 4, field->height() / 2);
+  EXPECT_EQ(empty.pixelColor(right_edge * field->devicePixelRatioF()), QColor(0x171F2E))
+      << "the card's fill, not a field background of its own";
+  EXPECT_TRUE(HasColour(empty, QColor(0x92A7C6), 10)) << "the placeholder's colour";
+
+  QTest::keyClicks(field, "http://192.168.1.20");
+  const QImage typed = shot();
+  EXPECT_TRUE(HasColour(typed, QColor(0xF4F7FF), 10)) << "typed text in the heading colour";
+  EXPECT_EQ(typed.pixelColor(right_edge * field->devicePixelRatioF()), QColor(0x171F2E));
 }
 
 }  // namespace

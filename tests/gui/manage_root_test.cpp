@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTest>
 #include <cstdlib>
 #include <fstream>
@@ -22,6 +23,7 @@
 
 #include "app/alerts.h"
 #include "app/navigation_stack.h"
+#include "app/text_style.h"
 #include "settings_link/endpoint_store.h"
 #include "settings_link/link_form.h"
 #include "tests/support/temp_dir.h"
@@ -145,6 +147,25 @@ TEST_F(ManageRootTest, ASavedLinkShowsItsHostWithOpenPrimaryAndScanSecondary) {
 
   QTest::mouseClick(ButtonOf(root_, "前往安装与调试"), Qt::LeftButton);
   EXPECT_EQ(desktop_requests_, 1);
+}
+
+TEST_F(ManageRootTest, AtTheLargestTextSizeTheCardsKeepToTheVisibleWidth) {
+  ASSERT_TRUE(ZentuTVSaveEndpoint(kLink, *keychain_));
+  TextSizePreference::Instance().Set(TextSizeCategory::kAccessibilityExtraExtraExtraLarge);
+  Show();
+  QTest::qWait(20);
+  // The host line and the title hold words wider than the screen at this size.
+  const QWidget* visible = root_->findChild<QScrollArea*>()->viewport();
+  const QList<QFrame*> cards = root_->findChildren<QFrame*>(QStringLiteral("manageCard"));
+  std::vector<int> rights;
+  for (const QFrame* card : cards) {
+    if (card->isVisibleTo(root_))
+      rights.push_back(card->mapTo(visible, QPoint(card->width(), 0)).x());
+  }
+  const int visible_width = visible->width();
+  TextSizePreference::Instance().Set(TextSizeCategory::kLarge);
+  ASSERT_EQ(rights.size(), 3u);
+  for (int right : rights) EXPECT_EQ(right, visible_width - 20) << "no card runs past the inset";
 }
 
 TEST_F(ManageRootTest, TheFirstVisitOpensTheSavedPageOnceWithoutAnimation) {

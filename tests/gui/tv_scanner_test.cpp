@@ -98,8 +98,8 @@ class ScannerTest : public ::testing::Test {
     stack_.show();
   }
 
-  // Hands a frame to the camera's consumer and waits until the scanner's queue has decoded
-  // it: decoding the marker frame after it proves the first one went through.
+  // Hands a frame to the camera's consumer and gives the scanner's queue time to decode it;
+  // tests that need the outcome wait for it themselves.
   void Frame(const QImage& image) {
     ASSERT_TRUE(camera_->on_frame) << "the scanner never opened the camera";
     camera_->on_frame(image);

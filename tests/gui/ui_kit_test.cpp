@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QRawFont>
+#include <QScrollArea>
 #include <QSslSocket>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -32,6 +33,7 @@
 #include "app/text_style.h"
 #include "app/tv_name.h"
 #include "app/ui_color.h"
+#include "app/visible_texts.h"
 #include "app/zentu_screen.h"
 
 namespace zentutv {
@@ -194,6 +196,23 @@ TEST(TextSizeTest, AtTheLargestSizeLabelsWrapAndButtonsGrowLive) {
   EXPECT_LE(button->width(), 320) << "and never grows sideways out of its column";
 }
 
+TEST(TextSizeTest, AtTheLargestSizeTheScrollContentKeepsToTheVisibleWidth) {
+  StandardTextSize restore;
+  TextSizePreference::Instance().Set(TextSizeCategory::kAccessibilityExtraExtraExtraLarge);
+  QWidget screen;
+  QBoxLayout* column = ZentuScroll(&screen);
+  // A word that cannot wrap asks for more than the screen is wide.
+  column->addWidget(ZentuPanel({Heading(QStringLiteral("ZentuTVZentuTV"), 35)}, 0));
+  screen.resize(320, 600);
+  screen.show();
+  QApplication::processEvents();
+  const QWidget* panel = column->itemAt(0)->widget();
+  const QWidget* visible = screen.findChild<QScrollArea*>()->viewport();
+  const QRect shown(panel->mapTo(visible, QPoint()), panel->size());
+  EXPECT_EQ(shown.left(), 20);
+  EXPECT_EQ(shown.right(), visible->width() - 20 - 1) << "no sideways scrolling: the insets hold";
+}
+
 // Every symbol name the Manage and install screens use, as the screens spell them.
 const char* const kScreenSymbols[] = {"arrow.clockwise",
                                       "arrow.counterclockwise",
@@ -279,8 +298,10 @@ TEST(NavigationStackTest, BarBackArrowAndRightMenu) {
       pushed, {QStringLiteral("ellipsis.circle"),
                QStringLiteral("更多"),
                {},
-               {{QStringLiteral("移除链接"), QStringLiteral("trash"), true, [&] { ++removed; }}}});
+               {{QStringLiteral("移除链接"), QStringLiteral("trash"), true, [&] { ++removed; }}},
+               QString()});
   ASSERT_TRUE(stack.RightButton()->isVisible());
+  EXPECT_TRUE(stack.RightButton()->text().isEmpty()) << "the symbol alone, without a title";
   ASSERT_NE(stack.RightButton()->menu(), nullptr);
   stack.RightButton()->menu()->actions().at(0)->trigger();
   EXPECT_EQ(removed, 1);
@@ -296,6 +317,34 @@ TEST(NavigationStackTest, BarBackArrowAndRightMenu) {
   NavigationStack manage;
   manage.Push(new QWidget(), false);
   EXPECT_TRUE(manage.BarVisible()) << "other roots keep the bar";
+}
+
+TEST(NavigationStackTest, ATitledRightItemShowsItsTitleAndADarkMenu) {
+  NavigationStack stack;
+  auto* screen = new QWidget();
+  stack.Push(screen, false);
+  stack.SetRightItem(
+      screen, {QStringLiteral("ellipsis.circle"),
+               QStringLiteral("电视连接"),
+               {},
+               {{QStringLiteral("刷新电视设置"), QStringLiteral("arrow.clockwise"), false, [] {}}},
+               QStringLiteral("电视连接")});
+  stack.show();
+  EXPECT_EQ(stack.RightButton()->text(), QStringLiteral("电视连接")) << "the title, shown";
+  EXPECT_THAT(VisibleTexts(&stack), testing::Contains(QStringLiteral("电视连接")));
+  QMenu* menu = stack.RightButton()->menu();
+  ASSERT_NE(menu, nullptr);
+  menu->popup(QPoint(0, 0));
+  QApplication::processEvents();
+  const QImage drawn = menu->grab().toImage();
+  menu->hide();
+  EXPECT_LT(drawn.pixelColor(drawn.width() - 4, drawn.height() / 2).lightness(), 60)
+      << "the menu's background follows the dark palette, whatever the desktop's theme";
+  int light = 0;
+  for (int y = 0; y < drawn.height(); ++y) {
+    for (int x = 0; x < drawn.width(); ++x) light += drawn.pixelColor(x, y).lightness() > 200;
+  }
+  EXPECT_GT(light, 20) << "its light title and symbol show on it";
 }
 
 TEST(AlertTest, PresentingReturnsAtOnceAndPressingRunsTheHandlerAfterClosing) {

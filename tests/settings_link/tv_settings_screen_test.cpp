@@ -9,17 +9,21 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWebEngineCertificateError>
 #include <QWebEngineSettings>
 #include <fstream>
 #include <memory>
 
 #include "app/alerts.h"
+#include "app/dark_palette.h"
 #include "app/plugin_folder.h"
 #include "platform/keychain.h"
 #include "settings_link/endpoint_store.h"
@@ -143,6 +147,8 @@ class TVSettingsScreenTest : public QObject {
   void removingFollowsTheKeychain();
   void theBrowserGetsTheCurrentPage();
   void anUntrustedHttpsImageLoadsNoOpenSSL();
+  void theAssistantsScreenshotShowsTheLoadedPage();
+  void thePagesFileChooserUploadsAPicture();
 };
 
 void TVSettingsScreenTest::loadsAndFollowsSameSiteLinksInTheView() {
@@ -496,12 +502,109 @@ void TVSettingsScreenTest::anUntrustedHttpsImageLoadsNoOpenSSL() {
   https.waitForFinished(5000);
 }
 
+void TVSettingsScreenTest::theAssistantsScreenshotShowsTheLoadedPage() {
+  SimulatedSite site;
+  QVERIFY2(site.up(), qPrintable(site.log()));
+  QTemporaryDir home;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  // The remove entry reads the saved link: from a keychain of the test's own.
+  environment.insert("HOME", home.path());
+  environment.insert("XDG_DATA_HOME", home.filePath("data"));
+  environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+  const QString shot = home.filePath("settings.png");
+  QProcess assistant;
+  assistant.setProcessEnvironment(environment);
+  assistant.start(ZENTUTV_ASSISTANT,
+                  {"--screen", "settings", "--endpoint", kLink, "--screenshot", shot});
+  QVERIFY(assistant.waitForFinished(30000));
+  QCOMPARE(assistant.exitCode(), 0);
+  QTRY_VERIFY2(site.log().contains("GET /abcd1234efgh5678/ 200"), qPrintable(site.log()));
+  const QImage image(shot);
+  QVERIFY(!image.isNull());
+  // Below the bar the page's white heading and links stand on the screen's dark background; a
+  // shot taken before the page's first frame reached the view shows the background alone.
+  int bright = 0;
+  for (int y = 60; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) bright += image.pixelColor(x, y).lightness() > 200;
+  }
+  QVERIFY2(bright > 100, qPrintable(QString::number(bright)));
+}
+
+void TVSettingsScreenTest::thePagesFileChooserUploadsAPicture() {
+  SimulatedSite site;
+  QVERIFY2(site.up(), qPrintable(site.log()));
+  Keys keys;
+  TVSettingsScreen screen(kLink.toStdString(), keys.Core(), {}, {});
+  screen.resize(390, 800);
+  screen.show();
+  QVERIFY(WaitSettled(screen));
+  QTemporaryDir dir;
+  const QString picture = dir.filePath("wallpaper.png");
+  {
+    QFile file(picture);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(5000, 'w'));
+  }
+  // Where the page drew its file input.
+  QPoint input;
+  bool located = false;
+  screen.web()->page()->runJavaScript(
+      "(function(){const r=document.getElementById('file').getBoundingClientRect();"
+      "return [r.x+r.width/2, r.y+r.height/2];})()",
+      [&](const QVariant& centre) {
+        const QVariantList xy = centre.toList();
+        if (xy.size() == 2) input = QPoint(xy[0].toInt(), xy[1].toInt());
+        located = xy.size() == 2;
+      });
+  QTRY_VERIFY(located);
+  // The chooser is a modal dialog: the user's answer comes from a timer while it runs, again
+  // until the dialog has taken it and closed.
+  bool seen = false, answered = false;
+  int tries = 0;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QFileDialog* chooser = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (auto* dialog = qobject_cast<QFileDialog*>(window); dialog && dialog->isVisible()) {
+        chooser = dialog;
+      }
+    }
+    if (chooser == nullptr) {
+      answered = seen;
+      if (answered) answer.stop();
+      return;
+    }
+    seen = true;
+    auto* name = chooser->findChild<QLineEdit*>("fileNameEdit");
+    if (name == nullptr || ++tries > 50) {  // never left open: the modal would hold the test
+      QMetaObject::invokeMethod(chooser, "reject");
+      return;
+    }
+    name->setText(picture);
+    QTest::keyClick(name, Qt::Key_Return);
+  });
+  answer.start(100);
+  QTest::mouseClick(screen.web()->focusProxy(), Qt::LeftButton, {}, input);
+  QTRY_VERIFY_WITH_TIMEOUT(answered, 10000);
+  screen.web()->page()->runJavaScript("document.getElementById('upload').submit();");
+  QTRY_COMPARE_WITH_TIMEOUT(Url(screen), kLink + "wallpaper", 10000);
+  QTRY_VERIFY2(site.log().contains("POST /abcd1234efgh5678/wallpaper 200"), qPrintable(site.log()));
+  QString shown;
+  screen.web()->page()->runJavaScript("document.getElementById('uploaded').textContent",
+                                      [&](const QVariant& text) { shown = text.toString(); });
+  QTRY_VERIFY(!shown.isEmpty());
+  const int received = shown.section(' ', 1, 1).toInt();
+  QVERIFY2(received > 5000, qPrintable(shown));  // the picture's bytes, in a multipart body
+  QVERIFY(screen.errorCard()->isHidden());
+}
+
 int main(int argc, char** argv) {
   zentutv::UseOwnQtPlugins();
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
   QApplication app(argc, argv);
+  zentutv::ForceDarkPalette();
   TVSettingsScreenTest test;
   return QTest::qExec(&test, argc, argv);
 }
