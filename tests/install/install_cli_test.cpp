@@ -605,6 +605,8 @@ TEST_F(InstallCli, InstallerAnswersFaultsAndChangesLeaveNothingBehind) {
     std::string out;
     int64_t code_after;
     bool removed_over_fresh_link = false;  // the stored upload outlived the operation's link
+    // The TV gave the upload up before the check and, told to, left what arrived in place.
+    bool tv_left_upload = false;
   };
   const std::string refused = "电视系统拒绝或取消了本次安装，请查看电视屏幕上的提示。\n";
   auto aim = [](LanTV& tv, const std::string& prefix) {
@@ -641,16 +643,20 @@ TEST_F(InstallCli, InstallerAnswersFaultsAndChangesLeaveNothingBehind) {
          tv.options.adbd.faults.flood_bytes = 9000;
        },
        "未收到电视的安装结果，请先在电视上确认安装情况。\n", -1},
+      // The TV keeps what arrived of a cut upload, so only the client's removal empties it.
       {"link lost during the upload",
        [&](LanTV& tv) {
          aim(tv, "sync:");
          tv.options.adbd.faults.close_after_messages = 3;
+         tv.options.adbd.faults.keep_partial_uploads = true;
        },
-       "电视未完成接收 APK，请保持电视开机后重试。\n", 346},
+       "电视未完成接收 APK，请保持电视开机后重试。\n", 346, true, true},
+      // A stalled TV reads nothing more, so it never deletes the upload by itself meanwhile.
       {"upload stalls",
        [&](LanTV& tv) {
          aim(tv, "sync:");
          tv.options.adbd.faults.stall_after_bytes = 100;
+         tv.options.adbd.faults.keep_partial_uploads = true;
        },
        "电视未完成接收 APK，请保持电视开机后重试。\n", 346},
   };
@@ -666,6 +672,10 @@ TEST_F(InstallCli, InstallerAnswersFaultsAndChangesLeaveNothingBehind) {
       if (c.code_after >= 0) {
         EXPECT_EQ(CodeOnTV(tv, kFullPackage), c.code_after) << c.why;
       }
+      if (c.tv_left_upload) {
+        EXPECT_TRUE(tv.Logged(tvsim::WireEntry::Kind::kFault, "partial upload kept"))
+            << c.why << ": the TV held part of the upload and left it";
+      }
       EXPECT_TRUE(TemporaryFiles(tv).empty()) << c.why << ": the upload is removed";
       if (c.removed_over_fresh_link) {
         EXPECT_EQ(tv.ReceivedAnywhere(tvsim::kCommandConnect), 2u)
@@ -679,11 +689,14 @@ TEST_F(InstallCli, FailedUploadLeavesNothingBehind) {
   IN_PRIVATE_NET([&] {
     LanTV tv;
     tv.options.adbd.faults.fail_sync_send = true;
+    tv.options.adbd.faults.keep_partial_uploads = true;  // only the client removes the file
     ASSERT_TRUE(StartTV(&tv, "api34", json::object())) << tv.error;
     const ProcessResult result = Install("ZentuTV-4.2.1-standard.apk");
     EXPECT_EQ(result.exit_status, 1) << result.err;
     EXPECT_EQ(result.out, "电视未完成接收 APK，请保持电视开机后重试。\n");
     EXPECT_EQ(CodeOnTV(tv, kFullPackage), 0);
+    EXPECT_TRUE(tv.Logged(tvsim::WireEntry::Kind::kFault, "partial upload kept"))
+        << "the TV left the failed upload in place";
     EXPECT_TRUE(TemporaryFiles(tv).empty()) << "removed after the failed upload";
   });
 }
