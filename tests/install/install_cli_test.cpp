@@ -25,6 +25,7 @@
 #include "tests/tv/tv_in_lan.h"
 #include "tools/tvsim/adbd/message.h"
 #include "tools/tvsim/adbd/wire_log.h"
+#include "tools/tvsim/android/android_tv.h"
 
 namespace zentutv {
 namespace {
@@ -121,6 +122,18 @@ class InstallCli : public ::testing::Test {
     }
     return 0;
   }
+  // The one APK the TV holds for `package`, base64 as the dump gives it; empty when there is
+  // none or several.
+  static std::string InstalledAPK(const LanTV& tv, const std::string& package) {
+    const json dump =
+        json::parse(tv.simulator.device().tv().DumpJSON(tvsim::DumpAPKs::kEvery), nullptr, false);
+    if (!dump.contains("packages")) return "";
+    for (const json& entry : dump["packages"]) {
+      if (entry.value("name", "") != package || entry["apks"].size() != 1) continue;
+      return dump["files"].value(entry["apks"][0].get<std::string>(), "");
+    }
+    return "";
+  }
   // Whether the phone opened a stream whose service starts with `prefix`, per the TV's log.
   static bool Opened(const LanTV& tv, const std::string& prefix) {
     for (const tvsim::WireEntry& e : tv.simulator.wire_log().Snapshot()) {
@@ -181,6 +194,8 @@ TEST_F(InstallCli, FreshInstallOfEachEditionIsProvenOnTheTV) {
                            "电视正在安装 ZentuTV。如系统要求，请使用遥控器确认。"}))
           << result.err;
       EXPECT_EQ(CodeOnTV(tv, c.package), c.code) << c.apk;
+      EXPECT_EQ(InstalledAPK(tv, c.package), Base64Encode(StandIn(c.apk)))
+          << c.apk << ": the TV holds the uploaded bytes at the installed path";
       EXPECT_TRUE(Opened(tv, "sync:")) << c.apk << ": the APK went over the sync service";
       EXPECT_TRUE(TemporaryFiles(tv).empty()) << "the install line removes the upload";
     });
