@@ -25,6 +25,7 @@
 #include "tests/tv/tv_in_lan.h"
 #include "tools/tvsim/adbd/message.h"
 #include "tools/tvsim/adbd/wire_log.h"
+#include "tools/tvsim/android/android_tv.h"
 
 namespace zentutv {
 namespace {
@@ -121,6 +122,18 @@ class InstallCli : public ::testing::Test {
     }
     return 0;
   }
+  // The one APK the TV holds for `package`, base64 as the dump gives it; empty when there is
+  // none or several.
+  static std::string InstalledAPK(const LanTV& tv, const std::string& package) {
+    const json dump =
+        json::parse(tv.simulator.device().tv().DumpJSON(tvsim::DumpAPKs::kEvery), nullptr, false);
+    if (!dump.contains("packages")) return "";
+    for (const json& entry : dump["packages"]) {
+      if (entry.value("name", "") != package || entry["apks"].size() != 1) continue;
+      return dump["files"].value(entry["apks"][0].get<std::string>(), "");
+    }
+    return "";
+  }
   // Whether the phone opened a stream whose service starts with `prefix`, per the TV's log.
   static bool Opened(const LanTV& tv, const std::string& prefix) {
     for (const tvsim::WireEntry& e : tv.simulator.wire_log().Snapshot()) {
@@ -181,6 +194,8 @@ TEST_F(InstallCli, FreshInstallOfEachEditionIsProvenOnTheTV) {
                            "电视正在安装 ZentuTV。如系统要求，请使用遥控器确认。"}))
           << result.err;
       EXPECT_EQ(CodeOnTV(tv, c.package), c.code) << c.apk;
+      EXPECT_EQ(InstalledAPK(tv, c.package), Base64Encode(StandIn(c.apk)))
+          << c.apk << ": the TV holds the uploaded bytes at the installed path";
       EXPECT_TRUE(Opened(tv, "sync:")) << c.apk << ": the APK went over the sync service";
       EXPECT_TRUE(TemporaryFiles(tv).empty()) << "the install line removes the upload";
     });
@@ -605,6 +620,8 @@ TEST_F(InstallCli, InstallerAnswersFaultsAndChangesLeaveNothingBehind) {
     std::string out;
     int64_t code_after;
     bool removed_over_fresh_link = false;  // the stored upload outlived the operation's link
+    // The TV gave the upload up before the check and, told to, left what arrived in place.
+    bool tv_left_upload = false;
   };
   const std::string refused = "电视系统拒绝或取消了本次安装，请查看电视屏幕上的提示。\n";
   auto aim = [](LanTV& tv, const std::string& prefix) {
@@ -641,16 +658,20 @@ TEST_F(InstallCli, InstallerAnswersFaultsAndChangesLeaveNothingBehind) {
          tv.options.adbd.faults.flood_bytes = 9000;
        },
        "未收到电视的安装结果，请先在电视上确认安装情况。\n", -1},
+      // The TV keeps what arrived of a cut upload, so only the client's removal empties it.
       {"link lost during the upload",
        [&](LanTV& tv) {
          aim(tv, "sync:");
          tv.options.adbd.faults.close_after_messages = 3;
+         tv.options.adbd.faults.keep_partial_uploads = true;
        },
-       "电视未完成接收 APK，请保持电视开机后重试。\n", 346},
+       "电视未完成接收 APK，请保持电视开机后重试。\n", 346, true, true},
+      // A stalled TV reads nothing more, so it never deletes the upload by itself meanwhile.
       {"upload stalls",
        [&](LanTV& tv) {
          aim(tv, "sync:");
          tv.options.adbd.faults.stall_after_bytes = 100;
+         tv.options.adbd.faults.keep_partial_uploads = true;
        },
        "电视未完成接收 APK，请保持电视开机后重试。\n", 346},
   };
@@ -666,6 +687,10 @@ TEST_F(InstallCli, InstallerAnswersFaultsAndChangesLeaveNothingBehind) {
       if (c.code_after >= 0) {
         EXPECT_EQ(CodeOnTV(tv, kFullPackage), c.code_after) << c.why;
       }
+      if (c.tv_left_upload) {
+        EXPECT_TRUE(tv.Logged(tvsim::WireEntry::Kind::kFault, "partial upload kept"))
+            << c.why << ": the TV held part of the upload and left it";
+      }
       EXPECT_TRUE(TemporaryFiles(tv).empty()) << c.why << ": the upload is removed";
       if (c.removed_over_fresh_link) {
         EXPECT_EQ(tv.ReceivedAnywhere(tvsim::kCommandConnect), 2u)
@@ -679,11 +704,14 @@ TEST_F(InstallCli, FailedUploadLeavesNothingBehind) {
   IN_PRIVATE_NET([&] {
     LanTV tv;
     tv.options.adbd.faults.fail_sync_send = true;
+    tv.options.adbd.faults.keep_partial_uploads = true;  // only the client removes the file
     ASSERT_TRUE(StartTV(&tv, "api34", json::object())) << tv.error;
     const ProcessResult result = Install("ZentuTV-4.2.1-standard.apk");
     EXPECT_EQ(result.exit_status, 1) << result.err;
     EXPECT_EQ(result.out, "电视未完成接收 APK，请保持电视开机后重试。\n");
     EXPECT_EQ(CodeOnTV(tv, kFullPackage), 0);
+    EXPECT_TRUE(tv.Logged(tvsim::WireEntry::Kind::kFault, "partial upload kept"))
+        << "the TV left the failed upload in place";
     EXPECT_TRUE(TemporaryFiles(tv).empty()) << "removed after the failed upload";
   });
 }

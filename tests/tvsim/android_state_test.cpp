@@ -90,6 +90,21 @@ TEST(AndroidState, DumpGivenBackAsSeedReproducesTheState) {
   EXPECT_EQ(second.tv().DumpJSON(), dump);
 }
 
+// A package seeded without a file gets one built from its fields: a plain dump leaves it out,
+// a dump of every APK holds its bytes.
+TEST(AndroidState, DumpOfEveryAPKHoldsTheRebuildableOnesToo) {
+  AndroidTVHarness harness(AndroidOptions{}, R"({"packages": [{"name": "app.zentutv.launcher",
+      "version_code": 348, "apks": ["/data/app/app.zentutv.launcher-1/base.apk"]}]})");
+  const std::string path = "/data/app/app.zentutv.launcher-1/base.apk";
+  const auto host = harness.tv().HostPath(path);
+  ASSERT_TRUE(host.has_value());
+  const auto bytes = ReadWholeFile(*host);
+  ASSERT_TRUE(bytes.has_value());
+  EXPECT_FALSE(Dump(harness.tv())["files"].contains(path));
+  const Json every = Json::parse(harness.tv().DumpJSON(DumpAPKs::kEvery), nullptr, false);
+  EXPECT_EQ(every["files"][path], Base64(*bytes));
+}
+
 TEST(AndroidState, AnExistingStateKeepsWhatItHolds) {
   zentutv::TempDir dir;
   std::string error;

@@ -72,6 +72,7 @@ TEST(CommandLine, SwitchesSetTheirOptions) {
         "--sync-fail",
         "recv",
         "--sync-recut",
+        "--keep-partial-uploads",
         "--line-after-status"},
        [](const CommandLine& l) {
          const Faults& f = l.simulator.adbd.faults;
@@ -81,7 +82,8 @@ TEST(CommandLine, SwitchesSetTheirOptions) {
                 f.refused_services == std::vector<std::string>{"sync:", "shell:pm"} &&
                 f.late_closes == 2 && f.flood_bytes == 1000000 && f.stall_after_bytes == 4096u &&
                 f.stall_for == std::chrono::milliseconds(900) && !f.fail_sync_send &&
-                f.fail_sync_recv && f.recut_sync && f.line_after_status_marker;
+                f.fail_sync_recv && f.recut_sync && f.keep_partial_uploads &&
+                f.line_after_status_marker;
        }},
       {{},
        [](const CommandLine& l) {

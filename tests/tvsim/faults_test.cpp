@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 #include "tests/tvsim/file_util.h"
 #include "tests/tvsim/raw_host.h"
@@ -389,6 +390,75 @@ TEST_F(Faulty, SyncFailAnswersUploadsAndDownloads) {
     EXPECT_TRUE(reply->starts_with(c.reply_starts)) << *reply;
   }
   EXPECT_FALSE(std::filesystem::exists(tv_.Host("/data/local/tmp/u")));
+}
+
+// Whether `holds` comes true within five seconds.
+bool Eventually(const std::function<bool()>& holds) {
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
+  while (!holds()) {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+// An upload that ends early: by default the TV deletes what arrived, as Android's adbd does;
+// with keep_partial_uploads it stays, as on a TV whose adbd died mid-write.
+TEST(PartialUploads, StayOnTheTVOnlyWhenKept) {
+  enum class End { kFail, kStreamClosed, kLinkDropped };
+  struct Case {
+    const char* why;
+    End end;
+    bool keep;
+  };
+  const Case cases[] = {
+      {"answered with FAIL", End::kFail, false},
+      {"answered with FAIL, kept", End::kFail, true},
+      {"stream closed before DONE", End::kStreamClosed, false},
+      {"stream closed before DONE, kept", End::kStreamClosed, true},
+      {"link dropped before DONE", End::kLinkDropped, false},
+      {"link dropped before DONE, kept", End::kLinkDropped, true},
+  };
+  const std::string arrived = PatternBytes(5000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    TestTV tv;
+    tv.options.adbd.require_auth = false;
+    tv.options.adbd.faults.fail_sync_send = c.end == End::kFail;
+    tv.options.adbd.faults.keep_partial_uploads = c.keep;
+    ASSERT_TRUE(tv.Start()) << tv.error;
+    std::optional<RawHost> host = RawHost::Connect(tv.port);
+    ASSERT_TRUE(host && host->ConnectWithoutAuth());
+    std::optional<Frame> opened = host->Open("sync:");
+    ASSERT_TRUE(opened && opened->command == kOKAY);
+    ASSERT_TRUE(host->Write(opened->arg0, SyncMessage("SEND", "/data/local/tmp/u,33188")));
+    ASSERT_TRUE(host->Write(opened->arg0, SyncMessage("DATA", arrived)));
+    const std::filesystem::path stored = tv.Host("/data/local/tmp/u");
+    ASSERT_TRUE(Eventually([&] { return ReadFile(stored) == arrived; })) << "the bytes arrived";
+    switch (c.end) {
+      case End::kFail: {
+        ASSERT_TRUE(host->Write(opened->arg0, SyncMessage("DONE", 1)));
+        const std::optional<std::string> reply = host->ReadUntilClose(opened->arg0);
+        ASSERT_TRUE(reply && reply->starts_with("FAIL")) << reply.value_or("no reply");
+        break;
+      }
+      case End::kStreamClosed:
+        ASSERT_TRUE(host->Send(kCLSE, host->local_id(), opened->arg0));
+        break;
+      case End::kLinkDropped:
+        host.reset();
+        break;
+    }
+    if (c.keep) {
+      EXPECT_TRUE(tv.Logged(WireEntry::Kind::kFault, "partial upload kept"));
+      EXPECT_EQ(ReadFile(stored), arrived) << "what arrived stays in place";
+    } else {
+      EXPECT_TRUE(Eventually([&] { return !std::filesystem::exists(stored); }))
+          << "the TV deletes the partial upload";
+      EXPECT_FALSE(
+          tv.Logged(WireEntry::Kind::kFault, "partial upload kept", std::chrono::milliseconds(0)));
+    }
+  }
 }
 
 TEST_F(Faulty, ALineFollowsTheStatusMarkerLine) {

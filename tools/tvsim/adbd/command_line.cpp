@@ -279,6 +279,8 @@ bool ApplyFlag(std::string_view name, CommandLine* line) {
     line->simulator.adbd.require_auth = false;
   } else if (name == "--never-answer") {
     line->simulator.adbd.faults.never_answer = true;
+  } else if (name == "--keep-partial-uploads") {
+    line->simulator.adbd.faults.keep_partial_uploads = true;
   } else if (name == "--sync-recut") {
     line->simulator.adbd.faults.recut_sync = true;
   } else if (name == "--line-after-status") {
@@ -412,6 +414,8 @@ std::string Usage() {
          "  --stall-after BYTES     stop a transfer once a stream moved BYTES ...\n"
          "  --stall-for MS          ... for MS milliseconds (default: for good)\n"
          "  --sync-fail send|recv|both   answer uploads and/or downloads with \"FAIL\"\n"
+         "  --keep-partial-uploads  a failed or cut upload leaves what arrived in place (as\n"
+         "                          when adbd dies mid-write) instead of deleting it\n"
          "  --sync-recut            cut sync replies into \"WRTE\"s regardless of message\n"
          "                          bounds: a header alone or as 3 + 5 bytes, payloads in odd\n"
          "                          pieces, a pull's \"DONE\" with the end of its last \"DATA\"\n"

@@ -48,6 +48,9 @@ struct Faults {
   std::chrono::milliseconds stall_for{0};     // how long; 0 means for good
   bool fail_sync_send = false;                // uploads end in "FAIL" instead of "OKAY"
   bool fail_sync_recv = false;                // downloads are answered with "FAIL"
+  // A failed or cut upload leaves what arrived in place, as on a TV whose adbd died
+  // mid-write; otherwise the TV deletes it, as Android's adbd does.
+  bool keep_partial_uploads = false;
   bool recut_sync = false;  // sync replies go out in "WRTE"s cut across message bounds
   bool line_after_status_marker = false;  // an extra output line after the status marker line
   // Aims flood_bytes, stall_after_bytes and close_after_messages at one stream; close-after

@@ -294,7 +294,12 @@ void SyncService::RunAfterUpload() {
 
 void SyncService::AbandonUpload() {
   file_.reset();
-  if (!upload_path_.empty()) unlink(upload_path_.c_str());
+  if (upload_path_.empty()) return;
+  if (faults_.keep_partial_uploads) {
+    log_.Note(WireEntry::Kind::kFault, connection_, "partial upload kept");
+  } else {
+    unlink(upload_path_.c_str());
+  }
   upload_path_.clear();
 }
 

@@ -95,7 +95,7 @@ bool AndroidTV::SetInstallerAnswers(const InstallerAnswers& answers, std::string
   return WriteInstallerAnswers(root_, answers, error);
 }
 
-std::string AndroidTV::DumpJSON() const {
+std::string AndroidTV::DumpJSON(DumpAPKs apks) const {
   std::string error;
   auto lock = ModelLock::Take(root_, false, &error);
   auto model = lock ? LoadModel(root_, &error) : std::nullopt;
@@ -103,8 +103,9 @@ std::string AndroidTV::DumpJSON() const {
   Json json = ModelToJson(*model);
   Json files = Json::object();
   for (const InstalledPackage& package : model->packages) {
-    const zentutv::Bytes fixture = PackageFixtureAPK(package);
-    for (const std::string& apk : package.apks) AddFile(root_, apk, &files, fixture);
+    const zentutv::Bytes skip =
+        apks == DumpAPKs::kEvery ? zentutv::Bytes() : PackageFixtureAPK(package);
+    for (const std::string& apk : package.apks) AddFile(root_, apk, &files, skip);
   }
   AddTree(root_, "/data/local/tmp", &files);
   json["files"] = files;

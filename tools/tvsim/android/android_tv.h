@@ -56,6 +56,12 @@ struct AndroidArgs {
 
 enum class ArgResult { kNotMine, kTaken, kInvalid };
 
+// Which installed APKs a dump's "files" holds.
+enum class DumpAPKs {
+  kUnlessRebuildable,  // leaves out those a seed rebuilds from the package's fields
+  kEvery,              // every one, to check the bytes an install stored
+};
+
 // Reads the switch at `args[*index]` if it is one of the Android side's:
 //   --profile NAME (or --profile=NAME), --multi-user, --no-sha256sum, --crlf,
 //   --restricted-settings, --device-policy, --seed FILE (or --seed=FILE), --dump,
@@ -95,9 +101,9 @@ class AndroidTV {
   // Replaces how pm answers from now on (kept beside the model); false with `error`.
   bool SetInstallerAnswers(const InstallerAnswers& answers, std::string* error) const;
   // The whole Android model as JSON text (the form a seed file takes), with "files" holding
-  // every installed APK and everything under /data/local/tmp. "{}" if the state cannot be
-  // read.
-  std::string DumpJSON() const;
+  // the installed APKs `apks` names and everything under /data/local/tmp. "{}" if the state
+  // cannot be read.
+  std::string DumpJSON(DumpAPKs apks = DumpAPKs::kUnlessRebuildable) const;
   // The model file's bytes as they are now, to put back with RestoreModel (a command whose
   // changes the TV drops); none when it cannot be read.
   std::optional<std::string> SaveModelText() const;
