@@ -92,6 +92,26 @@ TEST_F(SyncSession, AnUploadCutAnywhereLandsWithItsModeAndTime) {
   EXPECT_EQ(info.st_mtime, 1700000000);
 }
 
+// A finished upload belongs to the TV: a later refused SEND on the same stream, and the stream
+// closing after it, must not take the finished file with it.
+TEST_F(SyncSession, AFinishedUploadSurvivesARefusedSendAndTheClose) {
+  const std::string contents = PatternBytes(5000);
+  ASSERT_TRUE(host_->Write(
+      remote_, Joined({SyncMessage("SEND", "/data/local/tmp/a.apk,33188"),
+                       SyncMessage("DATA", contents), SyncMessage("DONE", 1700000000)})));
+  ASSERT_EQ(Collect(8), std::string("OKAY\0\0\0\0", 8));
+  // Mode 0120777: a symbolic link, which the TV refuses before it opens any file.
+  ASSERT_TRUE(host_->Write(remote_, SyncMessage("SEND", "/data/local/tmp/b,41471")));
+  const std::optional<Frame> refused = host_->Receive();
+  ASSERT_TRUE(refused && refused->command == kWRTE);
+  EXPECT_EQ(refused->text().substr(0, 4), "FAIL");
+  host_->Send(kOKAY, host_->local_id(), remote_);
+  ASSERT_TRUE(host_->Send(kCLSE, host_->local_id(), remote_));
+  const std::optional<Frame> closed = host_->Receive();
+  ASSERT_TRUE(closed && closed->command == kCLSE) << "the TV closes its end too";
+  EXPECT_TRUE(ReadFile(tv_.Host("/data/local/tmp/a.apk")) == contents) << "a.apk whole";
+}
+
 TEST_F(SyncSession, StatListAndRecvDescribeAndReturnFiles) {
   const std::string contents = PatternBytes(70000);
   ASSERT_TRUE(WriteFile(tv_.Host("/data/local/tmp/d/f.bin"), contents));

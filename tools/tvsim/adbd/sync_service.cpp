@@ -277,6 +277,7 @@ void SyncService::FinishUpload(uint32_t mtime) {
     FailAndClose(ErrnoText("close failed"));
     return;
   }
+  upload_path_.clear();  // stored: no longer a partial upload to drop
   RunAfterUpload();
   state_ = State::kRequests;
   Reply("OKAY", 0);
