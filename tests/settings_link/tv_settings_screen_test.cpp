@@ -19,8 +19,10 @@
 #include <QTimer>
 #include <QWebEngineCertificateError>
 #include <QWebEngineSettings>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "app/alerts.h"
 #include "app/dark_palette.h"
@@ -82,6 +84,71 @@ class Watcher {
   bool listening_ = false;
   int connections_ = 0;
 };
+
+// zentutv-releasesim on the TV's https port (the site's port + 2), its certificate from a CA
+// that nothing here trusts.
+class UntrustedHttps {
+ public:
+  UntrustedHttps() {
+    const std::filesystem::path folder = dir_.path().toStdString();
+    const zentutv::TestCA ca(folder, "untrusted-ca");
+    if (!ca.ok()) return;
+    const auto [cert, key] = ca.Issue("tv-tls", {"IP:192.168.77.2"});
+    if (cert.empty()) return;
+    std::filesystem::create_directories(folder / "root");
+    process_.setProgram(ZENTUTV_RELEASESIM);
+    process_.setArguments({"--listen", "192.168.77.2:8792", "--root",
+                           QString::fromStdString((folder / "root").string()), "--cert",
+                           QString::fromStdString(cert.string()), "--key",
+                           QString::fromStdString(key.string())});
+    process_.start();
+    started_ = process_.waitForStarted();
+    QTest::qWait(500);
+  }
+  ~UntrustedHttps() {
+    process_.terminate();
+    process_.waitForFinished(5000);
+  }
+  bool up() const { return started_ && process_.state() == QProcess::Running; }
+
+ private:
+  QTemporaryDir dir_;
+  QProcess process_;
+  bool started_ = false;
+};
+
+// The distinct files mapped into process `pid`, or into this one.
+QStringList MappedFiles(std::optional<qint64> pid = std::nullopt) {
+  QFile maps(pid ? QString("/proc/%1/maps").arg(*pid) : QString("/proc/self/maps"));
+  if (!maps.open(QIODevice::ReadOnly)) return {};
+  QStringList files;
+  for (const QByteArray& line : maps.readAll().split('\n')) {
+    const qsizetype slash = line.indexOf('/');
+    if (slash < 0) continue;
+    const QString file = QString::fromUtf8(line.mid(slash));
+    if (!files.contains(file)) files << file;
+  }
+  return files;
+}
+
+// The names of those of `files` that are OpenSSL's libraries.
+QStringList OpenSSLAmong(const QStringList& files) {
+  QStringList found;
+  for (const QString& path : files) {
+    const QString name = path.section('/', -1);
+    if (name.startsWith("libssl.so.3") || name.startsWith("libcrypto.so.3")) found << name;
+  }
+  return found;
+}
+
+// A process whose own files stay in `home`: the remove entry reads the saved link from there.
+QProcessEnvironment AssistantEnvironment(const QTemporaryDir& home) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("HOME", home.path());
+  environment.insert("XDG_DATA_HOME", home.filePath("data"));
+  environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+  return environment;
+}
 
 bool WaitSettled(TVSettingsScreen& screen, int ms = 20000) {
   QSignalSpy spy(&screen, &TVSettingsScreen::settled);
@@ -147,6 +214,7 @@ class TVSettingsScreenTest : public QObject {
   void removingFollowsTheKeychain();
   void theBrowserGetsTheCurrentPage();
   void anUntrustedHttpsImageLoadsNoOpenSSL();
+  void theRunningAssistantMapsNoOpenSSLForAnUntrustedHttpsImage();
   void theAssistantsScreenshotShowsTheLoadedPage();
   void thePagesFileChooserUploadsAPicture();
 };
@@ -445,39 +513,9 @@ void TVSettingsScreenTest::theBrowserGetsTheCurrentPage() {
   QCOMPARE(screen.window()->findChildren<zentutv::AlertView*>().size(), 1);
 }
 
-// The libraries mapped into this process whose file name starts with one of OpenSSL's.
-QStringList MappedOpenSSL() {
-  QFile maps("/proc/self/maps");
-  if (!maps.open(QIODevice::ReadOnly)) return {"(maps unreadable)"};
-  QStringList found;
-  for (const QByteArray& line : maps.readAll().split('\n')) {
-    const QString file = QString::fromUtf8(line.mid(line.lastIndexOf('/') + 1));
-    if ((file.startsWith("libssl.so.3") || file.startsWith("libcrypto.so.3")) &&
-        !found.contains(file)) {
-      found << file;
-    }
-  }
-  return found;
-}
-
 void TVSettingsScreenTest::anUntrustedHttpsImageLoadsNoOpenSSL() {
-  QTemporaryDir dir;
-  const std::filesystem::path folder = dir.path().toStdString();
-  zentutv::TestCA ca(folder, "untrusted-ca");
-  QVERIFY(ca.ok());
-  const auto [cert, key] = ca.Issue("tv-tls", {"IP:192.168.77.2"});
-  QVERIFY(!cert.empty());
-  std::filesystem::create_directories(folder / "root");
-  QProcess https;
-  https.setProgram(ZENTUTV_RELEASESIM);
-  https.setArguments({"--listen", "192.168.77.2:8792", "--root",
-                      QString::fromStdString((folder / "root").string()), "--cert",
-                      QString::fromStdString(cert.string()), "--key",
-                      QString::fromStdString(key.string()), "--log", dir.filePath("https.log")});
-  https.start();
-  QVERIFY(https.waitForStarted());
-  QTest::qWait(500);
-
+  UntrustedHttps https;
+  QVERIFY(https.up());
   SimulatedSite site;
   QVERIFY2(site.up(), qPrintable(site.log()));
   Keys keys;
@@ -496,24 +534,57 @@ void TVSettingsScreenTest::anUntrustedHttpsImageLoadsNoOpenSSL() {
   // The engine met the untrusted certificate: the moment Qt's TLS backends are looked at.
   QTRY_VERIFY_WITH_TIMEOUT(certificate_errors > 0, 10000);
   QTest::qWait(1000);
-  QCOMPARE(MappedOpenSSL(), QStringList());
+  const QStringList files = MappedFiles();
+  QVERIFY2(!files.filter("/tls/").isEmpty(), "no TLS backend mapped: nothing was checked");
+  QCOMPARE(OpenSSLAmong(files), QStringList());
   QVERIFY(screen.errorCard()->isHidden());
-  https.terminate();
-  https.waitForFinished(5000);
+}
+
+// The same in the assistant as a user starts it: its own plugin folder is what keeps OpenSSL out.
+void TVSettingsScreenTest::theRunningAssistantMapsNoOpenSSLForAnUntrustedHttpsImage() {
+  UntrustedHttps https;
+  QVERIFY(https.up());
+  // The assistant opens the key's page; the site sends it on to the page with the https image.
+  SimulatedSite site({"--settings-redirect", kLink + "tls"});
+  QVERIFY2(site.up(), qPrintable(site.log()));
+  QTemporaryDir home;
+  QProcess assistant;
+  assistant.setProcessEnvironment(AssistantEnvironment(home));
+  assistant.start(ZENTUTV_ASSISTANT, {"--screen", "settings", "--endpoint", kLink});
+  QVERIFY(assistant.waitForStarted());
+  const qint64 pid = assistant.processId();
+  QTRY_VERIFY2_WITH_TIMEOUT(site.log().contains("GET /abcd1234efgh5678/tls 200"),
+                            qPrintable(site.log()), 20000);
+  // Meeting the certificate, the engine asks Qt for a TLS backend, whose plugin gets mapped.
+  // OpenSSL seen at any look counts: loaded next to BoringSSL it may crash the process soon.
+  QStringList files, openssl, backends;
+  const auto look = [&] {
+    files = MappedFiles(pid);
+    for (const QString& name : OpenSSLAmong(files)) {
+      if (!openssl.contains(name)) openssl << name;
+    }
+    backends = files.filter("/tls/");
+    return !backends.isEmpty();
+  };
+  QVERIFY2(QTest::qWaitFor([&] { return look() || assistant.state() != QProcess::Running; }, 20000),
+           "no TLS backend mapped in 20 s: the untrusted image was never met");
+  QTest::qWait(1000);  // what the backend loads after its plugin
+  look();
+  QVERIFY2(openssl.isEmpty(), qPrintable("mapped: " + openssl.join(", ")));
+  QVERIFY2(assistant.state() == QProcess::Running, assistant.readAllStandardError().constData());
+  QVERIFY(!backends.isEmpty());
+  QVERIFY(!files.filter("libQt6WebEngineCore").isEmpty());
+  assistant.terminate();
+  QVERIFY(assistant.waitForFinished(10000));
 }
 
 void TVSettingsScreenTest::theAssistantsScreenshotShowsTheLoadedPage() {
   SimulatedSite site;
   QVERIFY2(site.up(), qPrintable(site.log()));
   QTemporaryDir home;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  // The remove entry reads the saved link: from a keychain of the test's own.
-  environment.insert("HOME", home.path());
-  environment.insert("XDG_DATA_HOME", home.filePath("data"));
-  environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
   const QString shot = home.filePath("settings.png");
   QProcess assistant;
-  assistant.setProcessEnvironment(environment);
+  assistant.setProcessEnvironment(AssistantEnvironment(home));
   assistant.start(ZENTUTV_ASSISTANT,
                   {"--screen", "settings", "--endpoint", kLink, "--screenshot", shot});
   QVERIFY(assistant.waitForFinished(30000));
