@@ -256,6 +256,14 @@ TEST_F(InstallCli, DecisionsAgainstWhatIsInstalled) {
        other_edition,
        kFullPackage,
        348},
+      {"standard to guard without the flag",
+       {{kFullPackage, 348, "ZentuTV-4.2.1-standard.apk"}},
+       "ZentuTV-4.2.1-guard.apk",
+       {},
+       1,
+       other_edition,
+       kFullPackage,
+       348},
       {"lite installed under the full name",
        {{kLitePackage, 190, "ZentuTV-4.2.1-lite.apk"}},
        "ZentuTV-4.2.1-lite.apk",
@@ -297,6 +305,11 @@ TEST_F(InstallCli, DecisionsAgainstWhatIsInstalled) {
       EXPECT_EQ(result.exit_status, c.exit_status) << c.why << result.err;
       EXPECT_EQ(result.out, c.out) << c.why;
       EXPECT_EQ(CodeOnTV(tv, c.package), c.code_after) << c.why;
+      for (const auto& [package, code, file] : c.installed) {
+        if (package != c.package) {
+          EXPECT_EQ(CodeOnTV(tv, package), code) << c.why << ": " << package << " stays";
+        }
+      }
       EXPECT_TRUE(TemporaryFiles(tv).empty()) << c.why;
       if (c.out == "电视已经安装同一份 ZentuTV 安装包。\n" || c.exit_status != 0) {
         EXPECT_EQ(result.err.find("正在把 APK 传到电视"), std::string::npos)
@@ -646,6 +659,12 @@ TEST_F(InstallCli, InstallerAnswersFaultsAndChangesLeaveNothingBehind) {
          tv.options.adbd.faults.after_upload_command = "pm uninstall app.zentutv.launcher";
        },
        "传输期间电视用户或已安装应用发生变化，请重新确认。\n", 0},
+      {"user switched during the upload",
+       [](LanTV& tv) {
+         tv.options.android.multi_user = true;
+         tv.options.adbd.faults.after_upload_command = "am switch-user 10";
+       },
+       "传输期间电视用户或已安装应用发生变化，请重新确认。\n", 346},
       {"link lost after the upload",
        [&](LanTV& tv) {
          aim(tv, "shell:pm install");
