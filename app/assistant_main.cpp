@@ -124,7 +124,12 @@ std::optional<Options> ParseOptions(const QStringList& arguments, bool& help) {
   }
   options.screenshot = parser.value(screenshot);
   options.print_texts = parser.isSet(texts);
-  options.screen_options.endpoint = parser.value(endpoint);
+  if (options.screen == QLatin1String("settings")) {
+    QString problem;
+    const std::optional<QString> link = SettingsScreenLink(parser.value(endpoint), &problem);
+    if (!link) return usage(problem);
+    options.screen_options.endpoint = *link;
+  }
   return options;
 }
 

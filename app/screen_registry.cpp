@@ -8,6 +8,7 @@
 #include "app/notice_screen.h"
 #include "app/zentu_screen.h"
 #include "platform/keychain.h"
+#include "settings_link/endpoint_store.h"
 #include "settings_link/link_form.h"
 #include "settings_link/manage_root.h"
 #include "settings_link/settings_endpoint.h"
@@ -17,13 +18,10 @@
 namespace zentutv {
 namespace {
 
-// The TV page for --endpoint LINK, or for the saved link.
+// The TV page for the link SettingsScreenLink chose.
 void MakeTVSettingsScreen(NavigationStack& stack, const ScreenOptions& options) {
-  const std::string link = !options.endpoint.isEmpty()
-                               ? options.endpoint.toStdString()
-                               : ZentuTVReadEndpoint().value_or(std::string());
-  auto* screen = new TVSettingsScreen(ZentuTVParseEndpoint(link).value_or(link),
-                                      SystemTVSettingsCore(), {}, {});
+  auto* screen =
+      new TVSettingsScreen(options.endpoint.toStdString(), SystemTVSettingsCore(), {}, {});
   PushAboveBlankRoot(stack, screen);
   stack.SetRightItem(screen, screen->connectionMenu());
 }
@@ -68,6 +66,24 @@ const std::array kScreens = {
 };
 
 }  // namespace
+
+std::optional<QString> SettingsScreenLink(const QString& endpoint, QString* problem) {
+  if (!endpoint.isEmpty()) {
+    const std::optional<std::string> link = ZentuTVParseEndpoint(endpoint.toStdString());
+    if (!link) {
+      *problem =
+          QStringLiteral("--endpoint needs a TV settings link, e.g. http://192.168.1.20:8790/KEY/");
+      return std::nullopt;
+    }
+    return QString::fromStdString(*link);
+  }
+  const std::optional<std::string> saved = ZentuTVReadEndpoint();
+  if (!saved) {
+    *problem = QStringLiteral("no settings link is saved: give --endpoint LINK");
+    return std::nullopt;
+  }
+  return QString::fromStdString(ZentuTVParseEndpoint(*saved).value_or(*saved));
+}
 
 std::span<const ScreenEntry> ScreenRegistry() {
   return kScreens;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <span>
 
 #include "app/zentu_screen.h"  // PushAboveBlankRoot, for factories of pushed screens
@@ -14,7 +15,7 @@ class NavigationStack;
 
 // What `zentutv-assistant --screen` passes to a screen's factory.
 struct ScreenOptions {
-  QString endpoint;  // --endpoint LINK, empty when not given
+  QString endpoint;  // the settings screen's link, from SettingsScreenLink
 };
 
 // Builds one screen and puts it into `stack` (as the root, or pushed above a blank root).
@@ -26,6 +27,10 @@ struct ScreenEntry {
   const char* name;
   ScreenFactory make;
 };
+
+// The link the settings screen opens: `endpoint` normalized, else the saved link. None, with
+// `*problem` set, when `endpoint` is no settings link or, without it, none is saved.
+std::optional<QString> SettingsScreenLink(const QString& endpoint, QString* problem);
 
 // Every screen the assistant can show on its own, in the order --help lists them.
 std::span<const ScreenEntry> ScreenRegistry();

@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# Usage: bench/gui-start.sh [BUILD_DIR] [SCREEN]     (SCREEN: manage by default, help until
-# the Manage screens are built in)
+# Usage: bench/gui-start.sh [BUILD_DIR] [SCREEN]     (SCREEN: manage by default)
 #
 # Start-up of zentutv-assistant offscreen: the time from launching the process to its first
 # painted frame (the assistant prints that moment on stderr when ZENTUTV_REPORT_FIRST_FRAME is

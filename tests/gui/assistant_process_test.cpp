@@ -23,10 +23,11 @@ struct Outcome {
   std::string out;
 };
 
-// Runs the assistant offscreen with `arguments`; stdout captured, stderr discarded.
-Outcome RunAssistant(const std::string& arguments) {
-  const std::string command = "QT_QPA_PLATFORM=offscreen " + std::string(ZENTUTV_ASSISTANT) + " " +
-                              arguments + " 2>/dev/null";
+// Runs the assistant offscreen with `arguments` under `environment` (a command prefix such as
+// "env NAME=VALUE "); stdout captured, stderr discarded.
+Outcome RunWith(const std::string& environment, const std::string& arguments) {
+  const std::string command = environment + "QT_QPA_PLATFORM=offscreen " +
+                              std::string(ZENTUTV_ASSISTANT) + " " + arguments + " 2>/dev/null";
   Outcome outcome;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return outcome;
@@ -36,6 +37,10 @@ Outcome RunAssistant(const std::string& arguments) {
   const int status = pclose(pipe);
   outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return outcome;
+}
+
+Outcome RunAssistant(const std::string& arguments) {
+  return RunWith("", arguments);
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -123,12 +128,29 @@ TEST(AssistantProcessTest, UsageErrorsExitTwoAndHelpExitsZero) {
       {"--print-texts", 2},
       {"--screen help --size 390 --print-texts", 2},
       {"--screen help --text-size huge --print-texts", 2},
+      {"--screen settings --endpoint http://8.8.8.8/key/ --print-texts", 2},
+      {"--screen settings --endpoint nonsense --print-texts", 2},
       {"--help", 0},
   };
   for (const auto& [arguments, status] : cases) {
     EXPECT_EQ(RunAssistant(arguments).status, status) << arguments;
   }
   EXPECT_THAT(RunAssistant("--help").out, testing::HasSubstr("--screen"));
+}
+
+// The settings screen without --endpoint opens the saved link; with none saved it has nothing
+// to show, which is a usage error rather than a page reporting another address.
+TEST(AssistantProcessTest, SettingsScreenWithoutALinkIsAUsageError) {
+  char folder[] = "/tmp/assistant-home-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string home = folder;
+  const std::string environment = "env -u DBUS_SESSION_BUS_ADDRESS HOME=" + home +
+                                  " XDG_DATA_HOME=" + home + "/data XDG_CONFIG_HOME=" + home +
+                                  "/config ";
+  const Outcome outcome = RunWith(environment, "--screen settings --print-texts");
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.out, "");
+  std::filesystem::remove_all(home);
 }
 
 }  // namespace
