@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
+#include <optional>
 
 class QAbstractButton;
 class QLineEdit;
@@ -13,6 +15,8 @@ struct PasteButtonLook {
   uint32_t icon = 0;
   int size = 46;
   QString accessible_name;
+  std::optional<double> icon_points;  // 0.45 × size when unset
+  std::optional<int> corner_radius;   // size / 4 when unset
 };
 
 // An icon-only button that inserts the clipboard's text into `field` at the cursor, as the

@@ -1,12 +1,10 @@
 #include "settings_link/link_form.h"
 
 #include <QAbstractButton>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QToolButton>
 
+#include "app/paste_button.h"
 #include "app/qt_text.h"
 #include "settings_link/manage_rules.h"
 
@@ -37,19 +35,10 @@ QLineEdit* MakeField() {
   return field;
 }
 
-// An icon button that inserts the clipboard's text where the cursor is.
-QToolButton* MakePasteButton(QLineEdit* field) {
-  auto* paste = new QToolButton;
-  paste->setIcon(manage::SymbolIcon("doc.on.clipboard", manage::color::kSecondaryTitle, 17));
-  paste->setFixedSize(46, 46);
-  paste->setAccessibleName(QtText(kLinkFormPasteName));
-  paste->setStyleSheet(
-      QStringLiteral("QToolButton { background: %1; border: none; border-radius: %2px; }")
-          .arg(manage::Colour(manage::color::kSecondaryFill).name())
-          .arg(manage::LargeCornerRadius()));
-  QObject::connect(paste, &QToolButton::clicked, field,
-                   [field] { field->insert(QGuiApplication::clipboard()->text()); });
-  return paste;
+// The kit's paste button in the Manage tab's colours.
+QAbstractButton* MakePasteButton(QLineEdit* field) {
+  return PasteButton(field, {manage::color::kSecondaryFill, manage::color::kSecondaryTitle, 46,
+                             QtText(kLinkFormPasteName), 17, manage::LargeCornerRadius()});
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 class QLabel;
 class QLineEdit;
 class QAbstractButton;
-class QToolButton;
 
 namespace zentutv {
 
@@ -26,13 +25,13 @@ class LinkForm : public manage::ManageScreen {
 
   QLineEdit* field() const { return _field; }
   QLabel* errorLabel() const { return _errorLabel; }
-  QToolButton* pasteButton() const { return _paste; }
+  QAbstractButton* pasteButton() const { return _paste; }
   QAbstractButton* submitButton() const { return _submit; }
 
  private:
   QLineEdit* _field = nullptr;
   QLabel* _errorLabel = nullptr;
-  QToolButton* _paste = nullptr;
+  QAbstractButton* _paste = nullptr;
   QAbstractButton* _submit = nullptr;
 };
 

@@ -428,7 +428,7 @@ TEST(PasteButtonTest, InsertsClipboardTextAsAnEdit) {
   QObject::connect(&field, &QLineEdit::textEdited, [&] { ++edits; });
   QAbstractButton* paste =
       PasteButton(&field, {palette::kManageSecondaryFill, palette::kManageSecondaryTitle, 46,
-                           QStringLiteral("粘贴设置链接")});
+                           QStringLiteral("粘贴设置链接"), std::nullopt, std::nullopt});
   auto window = Host(paste, 100);
   EXPECT_EQ(paste->size(), QSize(46, 46));
   EXPECT_EQ(paste->accessibleName(), QStringLiteral("粘贴设置链接"));
