@@ -346,6 +346,9 @@ TEST_F(RecoverCli, UninstallRefusesOrStaysUnprovenUnlessTheTVConfirms) {
   home_default["resumed_activity"] = kStandardHome;
   json zentutv_in_front = Restored();
   zentutv_in_front["resumed_activity"] = kStandardHome;
+  json guard_on = Restored();
+  guard_on["secure_settings"]["0"]["enabled_accessibility_services"] =
+      std::string(kOtherService) + ":" + kStandardGuard;
   json reinstall = Restored();
   reinstall["files"][again] = StandIn("4.2.1-standard");
   reinstall["packages"][0]["signer"] = "zentutv-standin";  // the stand-in's, so it may replace
@@ -359,6 +362,7 @@ TEST_F(RecoverCli, UninstallRefusesOrStaysUnprovenUnlessTheTVConfirms) {
   const Row rows[] = {
       {"ZentuTV still the default home", home_default, {}, {}, kNotReady},
       {"ZentuTV in front of the chosen factory home", zentutv_in_front, {}, {}, kNotReady},
+      {"its guard still on behind the factory home", guard_on, {}, {}, kNotReady},
       // after the front check, before the APK is compared again
       {"a reinstall during the checks",
        reinstall,
