@@ -50,8 +50,9 @@ using GuardPermissionCompletion = std::function<void(
     std::optional<ZentuTVGuardPermissionResult> result, std::optional<std::string> message)>;
 
 // Checks (0), enables (1) or disables (2) one guard permission of `edition` as one desktop
-// operation: a result, or none and a message. A code outside 0 to 6 is refused before
-// anything is sent. `completion` runs once on the main queue, never inside this call.
+// operation: a result, or none and a message. A code outside 0 to 6 is refused once the link
+// is authorized, before any query. `completion` runs once on the main queue, never inside
+// this call.
 // Callable from any thread.
 void ZentuTVRunGuardPermission(const std::string& host, int64_t port, ZentuTVEdition edition,
                                ZentuTVGuardAction action, ZentuTVGuardPermission permission,

@@ -305,6 +305,10 @@ TEST_F(DesktopCli, GuardAppOpsAndTheirFraming) {
     EXPECT_EQ(lite_usage.exit_status, 1) << "state 4 is not on";
     EXPECT_EQ(lite_usage.out,
               "使用情况访问 · 当前设备不支持\n这个 ZentuTV 版别或 Android 版本没有此项权限。\n");
+    const ProcessResult lite_off =
+        Run({"guard", kAddress, "disable", "usage", "--edition", "lite"});
+    EXPECT_EQ(lite_off.exit_status, 1) << "state 4 is not off either";
+    EXPECT_EQ(lite_off.out, lite_usage.out);
 
     // Without --edition the first installed edition, the standard one, is used.
     const ProcessResult enable = Run({"guard", kAddress, "enable", "overlay"});
