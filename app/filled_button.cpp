@@ -26,7 +26,17 @@ FilledButton::FilledButton(const QString& title, const QString& symbol,
   row->addStretch(1);
   if (!symbol.isEmpty()) {
     auto* icon = new QLabel(this);
-    icon->setPixmap(SymbolPixmap(symbol.toStdString(), ZentuColor(look.title), look.symbol_points));
+    const auto draw = [icon, name = symbol.toStdString(), look] {
+      const double points = look.symbol_style
+                                ? ScaledPointSize(*look.symbol_style, look.symbol_points,
+                                                  TextSizePreference::Instance().Category())
+                                : look.symbol_points;
+      icon->setPixmap(SymbolPixmap(name, ZentuColor(look.title), points));
+    };
+    draw();
+    if (look.symbol_style) {
+      connect(&TextSizePreference::Instance(), &TextSizePreference::changed, icon, draw);
+    }
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(icon, 0, Qt::AlignVCenter);
   }

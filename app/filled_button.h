@@ -18,6 +18,7 @@ struct FilledButtonLook {
   int corner_radius = 0;
   int gap = 8;  // between symbol and title
   double symbol_points = 17;
+  std::optional<TextStyle> symbol_style;  // when set, the symbol scales with this text style
   QFont::Weight symbol_weight = QFont::Medium;
   int inset_vertical = 13;
   int inset_horizontal = 13;

@@ -96,7 +96,8 @@ QAbstractButton* Button(std::string_view title, std::optional<std::string_view> 
   look.title = primary ? kPrimaryTitle : color::kSecondaryTitle;
   look.corner_radius = LargeCornerRadius();
   look.gap = 9;
-  look.symbol_points = 15;  // the Subheadline size
+  look.symbol_points = 15;  // Subheadline's standard size, scaled as Subheadline text
+  look.symbol_style = TextStyle::kSubheadline;
   look.inset_vertical = 12;
   look.inset_horizontal = 13;
   look.minimum_height = 48;

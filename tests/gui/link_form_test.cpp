@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "app/text_style.h"
+
 namespace zentutv {
 namespace {
 
@@ -113,6 +115,25 @@ TEST_F(LinkFormTest, TheFieldLetsTheCardShowThroughUnderItsTexts) {
   const QImage typed = shot();
   EXPECT_TRUE(HasColour(typed, QColor(0xF4F7FF), 10)) << "typed text in the heading colour";
   EXPECT_EQ(typed.pixelColor(right_edge * field->devicePixelRatioF()), QColor(0x171F2E));
+}
+
+// The button's symbol is sized as Subheadline text, so it grows with the text size, live.
+TEST_F(LinkFormTest, TheSubmitSymbolFollowsTheTextSize) {
+  const auto symbol_height = [this] {
+    for (const QLabel* label : form_.submitButton()->findChildren<QLabel*>()) {
+      if (!label->pixmap().isNull()) {
+        return label->pixmap().height() / label->pixmap().devicePixelRatio();
+      }
+    }
+    return 0.0;
+  };
+  const double standard = symbol_height();
+  ASSERT_GT(standard, 0) << "the submit button shows its symbol";
+  TextSizePreference::Instance().Set(TextSizeCategory::kAccessibilityExtraExtraExtraLarge);
+  const double largest = symbol_height();
+  TextSizePreference::Instance().Set(TextSizeCategory::kLarge);
+  EXPECT_GT(largest, standard * 2.5) << "Subheadline grows from 15 to 49 points";
+  EXPECT_DOUBLE_EQ(symbol_height(), standard) << "and back";
 }
 
 }  // namespace
