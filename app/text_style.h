@@ -55,6 +55,8 @@ class TextSizePreference final : public QObject {
   // stops the desktop's scaling from changing it later.
   void Set(TextSizeCategory category, bool fixed = false);
   // Follows the desktop's font scaling (the primary screen's logical DPI), live, unless fixed.
+  // Qt's own high-DPI zoom, on by default, takes a font DPI into the window's pixel ratio and
+  // leaves the logical DPI at 96: the text then grows with the window and is not scaled twice.
   void FollowDesktop();
 
  signals:

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QImage>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -120,6 +121,36 @@ TEST(AssistantProcessTest, ScreenshotHasTheWindowSize) {
     EXPECT_EQ(be32(16), c.width) << c.size_option;
     EXPECT_EQ(be32(20), c.height) << c.size_option;
   }
+}
+
+// The lowest row of the picture in `file` holding anything but the background, or -1.
+int LowestContentRow(const std::string& file) {
+  const QImage image(QString::fromStdString(file));
+  if (image.isNull()) return -1;
+  const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+  for (int y = image.height() - 1; y >= 0; --y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (image.pixel(x, y) != background) return y;
+    }
+  }
+  return -1;
+}
+
+// Qt turns a desktop font DPI into a zoom of the whole window by default; with that zoom off,
+// the font DPI chooses the text size instead, and --text-size still overrides it.
+TEST(AssistantProcessTest, WithoutQtsZoomTheDesktopFontDPIChoosesTheTextSize) {
+  const std::string file = (std::filesystem::path(testing::TempDir()) / "form-shot.png").string();
+  const auto content_bottom = [&](const std::string& environment, const std::string& option) {
+    std::filesystem::remove(file);
+    const int status =
+        RunWith(environment, "--screen link-form --screenshot " + file + " " + option).status;
+    return status == 0 ? LowestContentRow(file) : -1;
+  };
+  const std::string large_font = "env QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=144 ";
+  const int standard = content_bottom("", "");
+  ASSERT_GT(standard, 100) << "the form's card and button end well below the bar";
+  EXPECT_GT(content_bottom(large_font, ""), standard * 1.2) << "larger text, taller content";
+  EXPECT_NEAR(content_bottom(large_font, "--text-size standard"), standard, 2);
 }
 
 TEST(AssistantProcessTest, UsageErrorsExitTwoAndHelpExitsZero) {
