@@ -9,6 +9,7 @@
 
 #include "app/text_style.h"
 #include "app/ui_color.h"
+#include "app/wrap_label.h"
 
 namespace zentutv {
 namespace {
@@ -70,8 +71,7 @@ void AlertView::Build() {
   const auto add_text = [&](const QString& text, TextStyle style, double points,
                             QFont::Weight weight, uint32_t rgb) {
     if (text.isEmpty()) return;
-    auto* label = new QLabel(text, card);
-    label->setWordWrap(true);
+    auto* label = new WrapLabel(text, card);
     label->setAlignment(Qt::AlignHCenter);
     label->setContentsMargins(16, 0, 16, 0);
     label->setStyleSheet(QStringLiteral("color: %1;").arg(ZentuColor(rgb).name()));

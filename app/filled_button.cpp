@@ -7,6 +7,7 @@
 
 #include "app/symbols.h"
 #include "app/ui_color.h"
+#include "app/wrap_label.h"
 
 namespace zentutv {
 
@@ -40,8 +41,7 @@ FilledButton::FilledButton(const QString& title, const QString& symbol,
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(icon, 0, Qt::AlignVCenter);
   }
-  title_label_ = new QLabel(title, this);
-  title_label_->setWordWrap(true);
+  title_label_ = new WrapLabel(title, this);
   title_label_->setAlignment(Qt::AlignCenter);
   title_label_->setAttribute(Qt::WA_TransparentForMouseEvents);
   title_label_->setStyleSheet(

@@ -10,6 +10,7 @@
 #include "app/filled_button.h"
 #include "app/symbols.h"
 #include "app/ui_color.h"
+#include "app/wrap_label.h"
 
 namespace zentutv {
 namespace {
@@ -41,9 +42,7 @@ void PassTaps(QWidget* child) {
 
 QLabel* ZentuText(const QString& text, uint32_t rgb, TextStyle style, double points,
                   QFont::Weight weight) {
-  auto* label = new QLabel(text);
-  label->setWordWrap(true);
-  label->setTextFormat(Qt::PlainText);
+  auto* label = new WrapLabel(text);
   label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(ColorName(rgb)));
   FollowTextSize(label, style, points, weight);
   return label;

@@ -9,6 +9,7 @@
 
 #include "app/filled_button.h"
 #include "app/qt_text.h"
+#include "app/wrap_label.h"
 #include "settings_link/manage_rules.h"
 
 namespace zentutv::manage {
@@ -47,8 +48,7 @@ QWidget* Stack(Axis axis, const std::vector<QWidget*>& views, int spacing) {
 
 QLabel* Label(std::string_view text, Style style, uint32_t colour, double points,
               QFont::Weight weight) {
-  auto* label = new QLabel(QtText(text));
-  label->setWordWrap(true);
+  auto* label = new WrapLabel(QtText(text));
   FollowTextSize(label, style, points, weight);
   label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Hex(colour)));
   label->setTextInteractionFlags(Qt::NoTextInteraction);

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -211,6 +213,21 @@ TEST(TextSizeTest, AtTheLargestSizeTheScrollContentKeepsToTheVisibleWidth) {
   const QRect shown(panel->mapTo(visible, QPoint()), panel->size());
   EXPECT_EQ(shown.left(), 20);
   EXPECT_EQ(shown.right(), visible->width() - 20 - 1) << "no sideways scrolling: the insets hold";
+
+  // The word breaks inside itself: two lines, the second one drawn, nothing past the panel.
+  const QLabel* heading = panel->findChild<QLabel*>();
+  ASSERT_NE(heading, nullptr);
+  EXPECT_LE(heading->mapTo(panel, QPoint(heading->width(), 0)).x(), panel->width());
+  EXPECT_GE(heading->height(), 2 * QFontMetrics(heading->font()).height());
+  const QImage drawn = const_cast<QLabel*>(heading)->grab().toImage();
+  const QColor background = drawn.pixelColor(0, 0);
+  bool lower_half_inked = false;
+  for (int y = drawn.height() / 2; y < drawn.height() && !lower_half_inked; ++y) {
+    for (int x = 0; x < drawn.width() && !lower_half_inked; ++x) {
+      lower_half_inked = drawn.pixelColor(x, y) != background;
+    }
+  }
+  EXPECT_TRUE(lower_half_inked) << "the rest of the word is on the second line";
 }
 
 // Every symbol name the Manage and install screens use, as the screens spell them.
