@@ -4,6 +4,7 @@
 #include "settings_link/tv_settings_screen.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -672,8 +673,11 @@ void TVSettingsScreenTest::thePagesFileChooserUploadsAPicture() {
 int main(int argc, char** argv) {
   zentutv::UseOwnQtPlugins();
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
+  // Chromium's sandbox cannot start as root, which the private network namespace needs.
+  if (geteuid() == 0) {
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
+  }
   QApplication app(argc, argv);
   zentutv::ForceDarkPalette();
   TVSettingsScreenTest test;
