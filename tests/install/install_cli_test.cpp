@@ -479,6 +479,21 @@ TEST_F(InstallCli, TVChecksRefuseBeforeAnyUpload) {
   }
 }
 
+// The TV's owner turns the debugging prompt down: the install waits out the authorization's
+// deadline (a TV says nothing then), ends with its text, and nothing is opened on the TV.
+TEST_F(InstallCli, ARejectedDebuggingPromptStopsBeforeAnyQuery) {
+  IN_PRIVATE_NET([&] {
+    LanTV tv;
+    tv.options.adbd.approval.mode = tvsim::Approval::Mode::kReject;
+    ASSERT_TRUE(StartTV(&tv, "api34", json::object())) << tv.error;
+    const ProcessResult result = Install("ZentuTV-4.2.1-standard.apk");
+    EXPECT_EQ(result.exit_status, 1) << result.err;
+    EXPECT_EQ(result.out, "未收到电视的调试授权，请在电视上确认后重试。\n") << result.err;
+    EXPECT_NE(result.err.find("请在电视上确认「允许调试」"), std::string::npos) << result.err;
+    EXPECT_FALSE(Opened(tv, "")) << "no stream before the TV authorized the host";
+  });
+}
+
 TEST_F(InstallCli, UnreadableAPILevelOrUserStopsBeforeAnyUpload) {
   using Setup = std::function<void(LanTV&)>;
   struct Case {
