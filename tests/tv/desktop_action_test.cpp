@@ -17,6 +17,7 @@
 #include "tests/tv/tv_in_lan.h"
 #include "tv/guard_accessibility.h"
 #include "tv/guard_session.h"
+#include "tv/read_desktop_state.h"
 #include "tv/tv_settings.h"
 
 namespace zentutv {
@@ -376,6 +377,15 @@ TEST(DesktopAction, TheCommonChecksComeInTheirOrder) {
     EXPECT_EQ(user.message, kActionUserChanged);
     EXPECT_FALSE(user.Opened("set-home-activity"));
     EXPECT_EQ(user.Changed(), std::set<std::string>{"/current_user"}) << "only the owner's switch";
+
+    // A state read that fails ends the action with the read's own text, before the rest.
+    ActionTV unreadable = setup;
+    unreadable.run_before.clear();
+    unreadable.seed["properties"] = {{"ro.build.version.sdk", "3x"}};
+    const ActionRun unread = RunAction(unreadable, 4, ZentuTVEditionLite);
+    EXPECT_FALSE(unread.success);
+    EXPECT_EQ(unread.message, kStateAPIUnreadable) << "the read's failure comes before the action";
+    EXPECT_TRUE(unread.Changed().empty());
   });
 }
 
