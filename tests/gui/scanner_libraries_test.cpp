@@ -1,6 +1,7 @@
 // The running scanner screen maps no OpenSSL, even when the environment asks Qt Multimedia for
 // its ffmpeg backend (which links OpenSSL): the assistant's own plugin folder holds only the
-// GStreamer backend.
+// GStreamer backend. ZENTUTV_INSTALLED_ASSISTANT names an installed assistant to run instead,
+// which must then take that backend from the plugin folder installed beside it.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,6 +9,8 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -31,7 +34,9 @@ TEST(ScannerLibraries, NoOpenSSLWithTheFfmpegBackendRequested) {
   for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
   env.emplace_back("QT_QPA_PLATFORM=offscreen");
   env.emplace_back("QT_MEDIA_BACKEND=ffmpeg");
-  std::vector<std::string> args = {ZENTUTV_ASSISTANT_PATH, "--screen", "scanner"};
+  const char* installed = std::getenv("ZENTUTV_INSTALLED_ASSISTANT");
+  const std::string assistant = installed != nullptr ? installed : ZENTUTV_ASSISTANT_PATH;
+  std::vector<std::string> args = {assistant, "--screen", "scanner"};
   auto pointers = [](std::vector<std::string>& strings) {
     std::vector<char*> out;
     for (std::string& s : strings) out.push_back(s.data());
@@ -59,6 +64,13 @@ TEST(ScannerLibraries, NoOpenSSLWithTheFfmpegBackendRequested) {
 
   EXPECT_NE(maps.find("libgstreamermediaplugin.so"), std::string::npos)
       << "the media backend never loaded, so the check below proves nothing";
+  if (installed != nullptr) {
+    const std::filesystem::path plugin = std::filesystem::weakly_canonical(
+        std::filesystem::path(assistant).parent_path() /
+        "../lib/zentutv/qt-plugins/multimedia/libgstreamermediaplugin.so");
+    EXPECT_NE(maps.find(plugin.string()), std::string::npos)
+        << "the backend comes from the installed plugin folder, " << plugin;
+  }
   EXPECT_EQ(maps.find("libffmpegmediaplugin"), std::string::npos);
   EXPECT_EQ(maps.find("libssl.so.3"), std::string::npos);
   EXPECT_EQ(maps.find("libcrypto.so.3"), std::string::npos);
