@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
@@ -542,7 +543,11 @@ void TVSettingsScreenTest::anUntrustedHttpsImageLoadsNoOpenSSL() {
 }
 
 // The same in the assistant as a user starts it: its own plugin folder is what keeps OpenSSL out.
+// ZENTUTV_INSTALLED_ASSISTANT names an installed assistant to run instead, whose TLS backend must
+// then come from the plugin folder installed beside it.
 void TVSettingsScreenTest::theRunningAssistantMapsNoOpenSSLForAnUntrustedHttpsImage() {
+  const QString installed = qEnvironmentVariable("ZENTUTV_INSTALLED_ASSISTANT");
+  const QString program = installed.isEmpty() ? QStringLiteral(ZENTUTV_ASSISTANT) : installed;
   UntrustedHttps https;
   QVERIFY(https.up());
   // The assistant opens the key's page; the site sends it on to the page with the https image.
@@ -551,7 +556,7 @@ void TVSettingsScreenTest::theRunningAssistantMapsNoOpenSSLForAnUntrustedHttpsIm
   QTemporaryDir home;
   QProcess assistant;
   assistant.setProcessEnvironment(AssistantEnvironment(home));
-  assistant.start(ZENTUTV_ASSISTANT, {"--screen", "settings", "--endpoint", kLink});
+  assistant.start(program, {"--screen", "settings", "--endpoint", kLink});
   QVERIFY(assistant.waitForStarted());
   const qint64 pid = assistant.processId();
   QTRY_VERIFY2_WITH_TIMEOUT(site.log().contains("GET /abcd1234efgh5678/tls 200"),
@@ -574,6 +579,13 @@ void TVSettingsScreenTest::theRunningAssistantMapsNoOpenSSLForAnUntrustedHttpsIm
   QVERIFY2(openssl.isEmpty(), qPrintable("mapped: " + openssl.join(", ")));
   QVERIFY2(assistant.state() == QProcess::Running, assistant.readAllStandardError().constData());
   QVERIFY(!backends.isEmpty());
+  if (!installed.isEmpty()) {
+    const QString folder =
+        QFileInfo(QFileInfo(installed).absolutePath() + "/../lib/zentutv/qt-plugins/tls")
+            .canonicalFilePath();
+    QVERIFY2(!folder.isEmpty() && backends.filter(folder + "/").size() == backends.size(),
+             qPrintable("TLS backends: " + backends.join(", ")));
+  }
   QVERIFY(!files.filter("libQt6WebEngineCore").isEmpty());
   assistant.terminate();
   QVERIFY(assistant.waitForFinished(10000));
