@@ -4,6 +4,7 @@
 
 // GIO first: Qt defines "signals" as a keyword that GIO uses as a field name.
 #include "tests/support/keyring_daemon.h"
+#include "tests/support/secret_service_view.h"
 // clang-format off
 #include "settings_link/manage_root.h"
 // clang-format on
@@ -26,6 +27,7 @@
 #include "app/text_style.h"
 #include "settings_link/endpoint_store.h"
 #include "settings_link/link_form.h"
+#include "settings_link/settings_page_rules.h"
 #include "tests/support/temp_dir.h"
 
 namespace zentutv {
@@ -220,11 +222,19 @@ TEST_F(ManageRootTest, TypingALinkFromTheScannerLandsOnTheFormAboveTheRoot) {
 }
 
 TEST_F(ManageRootTest, AKeychainRefusingToSaveOffersToOpenOnce) {
-  // A keychain whose folder cannot exist: the parent is a file.
-  const std::filesystem::path blocker = home_.path() / "not-a-folder";
-  { std::ofstream(blocker) << "x"; }
-  std::unique_ptr<Keychain> refusing = MakeFileKeychain((blocker / "keychain").string());
-  Show(false, refusing.get());
+  // Over the Secret Service, a login keyring locked behind the user's back; over files, a
+  // keychain whose folder cannot exist because its parent is a file.
+  std::unique_ptr<Keychain> file_keychain;
+  Keychain* refusing = keychain_.get();
+  if (UsesSecretService()) {
+    ASSERT_TRUE(SecretServiceView().LockLogin());
+  } else {
+    const std::filesystem::path blocker = home_.path() / "not-a-folder";
+    { std::ofstream(blocker) << "x"; }
+    file_keychain = MakeFileKeychain((blocker / "keychain").string());
+    refusing = file_keychain.get();
+  }
+  Show(false, refusing);
   root_->saveAndOpen(kLink);
   AlertView* alert = PresentedAlert(root_);
   ASSERT_NE(alert, nullptr);
@@ -232,8 +242,9 @@ TEST_F(ManageRootTest, AKeychainRefusingToSaveOffersToOpenOnce) {
   Press("暂时无法保存链接", "打开一次");
   ASSERT_EQ(opened_.size(), 1u);
   EXPECT_EQ(TopPage(), kLink);
-  EXPECT_EQ(ZentuTVReadEndpoint(*refusing), std::nullopt)
-      << "not saved, so the page offers no removal";
+  EXPECT_EQ(ZentuTVReadEndpoint(*refusing), std::nullopt) << "not saved";
+  EXPECT_FALSE(ShowsRemoveEntry(ZentuTVReadEndpointStatus(*refusing), TopPage()))
+      << "so the page, by its own rule, offers no removal";
   EXPECT_TRUE(ShowsText("首次绑定电视"));
 }
 
