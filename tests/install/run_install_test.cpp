@@ -123,6 +123,16 @@ TEST(RunInstallBesideADesktopOperation, IsRefusedAndTheOperationKeepsItsFlagToIt
   });
 }
 
+TEST_F(RunInstallStart, NoWorkerThreadEndsTheRunAndFreesTheFlag) {
+  WorkerStartsFail no_threads;
+  const std::optional<Outcome> outcome = Start(kTVHost, 5555, 0);
+  ASSERT_TRUE(outcome);
+  EXPECT_FALSE(outcome->ok);
+  EXPECT_TRUE(outcome->onMain);
+  EXPECT_EQ(outcome->message, kWorkerUnavailableMessage);
+  EXPECT_FALSE(TVOperationActive()) << "the next operation may start";
+}
+
 TEST_F(RunInstallStart, WithoutACompletionNothingRuns) {
   // In a private network, so that a wrongly started run could reach no catalog server.
   IN_PRIVATE_NET([&] {
