@@ -80,7 +80,7 @@ class DesktopCli : public ::testing::Test {
   static bool Asked(const LanTV& tv, const std::string& text) {
     for (const tvsim::WireEntry& entry : tv.simulator.wire_log().Snapshot()) {
       if (entry.kind == tvsim::WireEntry::Kind::kReceived && entry.command == kCommandOPEN &&
-          entry.preview.find(text) != std::string::npos) {
+          entry.service.find(text) != std::string::npos) {
         return true;
       }
     }
@@ -254,6 +254,8 @@ TEST_F(DesktopCli, GuardReportsTheStateTheTVConfirmed) {
     EXPECT_EQ(disable.exit_status, 0) << disable.out << disable.err;
     EXPECT_TRUE(disable.out.starts_with("无障碍服务 · 未开启\n")) << disable.out;
     EXPECT_EQ(Dump(tv)["secure_settings"]["0"]["enabled_accessibility_services"], "");
+    EXPECT_TRUE(Asked(tv, " put secure enabled_accessibility_services ''"))
+        << "the empty list is written quoted";
 
     // A check of a state the TV does not show still exits 0; a change that is not confirmed
     // exits 1.
