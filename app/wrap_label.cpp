@@ -2,7 +2,6 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QStyle>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <cmath>

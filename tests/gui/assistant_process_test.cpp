@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace {
 
 struct Outcome {
@@ -172,16 +174,15 @@ TEST(AssistantProcessTest, UsageErrorsExitTwoAndHelpExitsZero) {
 // The settings screen without --endpoint opens the saved link; with none saved it has nothing
 // to show, which is a usage error rather than a page reporting another address.
 TEST(AssistantProcessTest, SettingsScreenWithoutALinkIsAUsageError) {
-  char folder[] = "/tmp/assistant-home-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  const std::string home = folder;
+  const zentutv::TempDir folder;
+  ASSERT_FALSE(folder.path().empty());
+  const std::string home = folder.path().string();
   const std::string environment = "env -u DBUS_SESSION_BUS_ADDRESS HOME=" + home +
                                   " XDG_DATA_HOME=" + home + "/data XDG_CONFIG_HOME=" + home +
                                   "/config ";
   const Outcome outcome = RunWith(environment, "--screen settings --print-texts");
   EXPECT_EQ(outcome.status, 2);
   EXPECT_EQ(outcome.out, "");
-  std::filesystem::remove_all(home);
 }
 
 }  // namespace
