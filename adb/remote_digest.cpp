@@ -5,8 +5,8 @@
 #include "adb/shell_query.h"
 #include "adb/stream.h"
 #include "adb/sync_message.h"
-#include "install/apk_digest.h"
 #include "platform/clock.h"
+#include "platform/sha256.h"
 
 namespace zentutv {
 namespace {
@@ -16,6 +16,10 @@ constexpr int kDigestQuerySeconds = 10;
 constexpr size_t kDigestQueryBytes = 1024;
 constexpr int64_t kPullMillis = 30000;
 constexpr int kPullMessageSeconds = 6;
+// As for a picked or downloaded APK: fewer bytes than a ZIP header, or more than 32 MiB, is
+// no package to hash.
+constexpr size_t kPulledMinBytes = 4;
+constexpr size_t kPulledMaxBytes = 33554432;
 
 // Receives the pull stream until the file is complete; none on any failure. The caller
 // closes the stream.
@@ -55,7 +59,10 @@ std::optional<std::string> PulledDigest(TVLink& link, const std::string& path) {
   }
   std::optional<Bytes> file = ReceiveFile(link, ids);
   CloseStream(link, ids);
-  return InstallAPKSHA256(file);
+  if (!file || file->size() < kPulledMinBytes || file->size() > kPulledMaxBytes) {
+    return std::nullopt;
+  }
+  return SHA256Hex(*file);
 }
 
 }  // namespace

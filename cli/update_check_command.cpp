@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "app/running_version.h"
-#include "app/update_check.h"
+#include "app/update/running_version.h"
+#include "app/update/update_check.h"
 #include "cli/exit_status.h"
 #include "cli/json_output.h"
 #include "cli/network_options.h"

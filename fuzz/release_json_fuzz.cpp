@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/ios_version.h"
-#include "app/release_choice.h"
+#include "app/update/ios_version.h"
+#include "app/update/release_choice.h"
 
 using namespace zentutv;
 

@@ -1,8 +1,7 @@
 #include "install/apk_digest.h"
 
-#include <openssl/sha.h>
-
 #include "install/apk_limits.h"
+#include "platform/sha256.h"
 
 namespace zentutv {
 
@@ -10,9 +9,7 @@ namespace {
 
 std::optional<std::string> DigestOf(const Bytes* bytes) {
   if (!bytes || bytes->size() < 4 || bytes->size() > kMaxAPKBytes) return std::nullopt;
-  uint8_t digest[SHA256_DIGEST_LENGTH];
-  SHA256(bytes->data(), bytes->size(), digest);
-  return HexEncode(ByteSpan(digest, sizeof digest));
+  return SHA256Hex(*bytes);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "install/apk_architectures.h"
 #include "install/apk_digest.h"
 #include "install/fetch.h"
-#include "install/release_hosts.h"
+#include "platform/release_hosts.h"
 
 namespace zentutv {
 namespace {

@@ -4,8 +4,8 @@
 #include <chrono>
 
 #include "install/fetch_policy.h"
-#include "install/release_hosts.h"
 #include "platform/https_client.h"
+#include "platform/release_hosts.h"
 
 namespace zentutv {
 namespace {

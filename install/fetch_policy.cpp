@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "install/https_url.h"
-#include "install/release_hosts.h"
+#include "platform/release_hosts.h"
 
 namespace zentutv {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <uriparser/Uri.h>
 
-#include "install/release_hosts.h"
+#include "platform/release_hosts.h"
 
 namespace zentutv {
 namespace {

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "install/manifest_integer.h"
-#include "install/release_hosts.h"
 #include "platform/matches.h"
+#include "platform/release_hosts.h"
 
 namespace zentutv {
 namespace {

@@ -7,8 +7,8 @@
 #include "install/catalog_merge.h"
 #include "install/fetch.h"
 #include "install/install_catalog.h"
-#include "install/release_hosts.h"
 #include "platform/main_queue.h"
+#include "platform/release_hosts.h"
 #include "platform/worker_queue.h"
 
 namespace zentutv {

@@ -4,15 +4,17 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "app/paste_button.h"
-#include "app/qt_text.h"
+#include "app/kit/announce.h"
+#include "app/kit/page_builders.h"
+#include "app/kit/palette.h"
+#include "app/kit/paste_button.h"
+#include "app/kit/qt_text.h"
 #include "settings_link/manage_rules.h"
 
 namespace zentutv {
 namespace {
 
 using manage::Axis;
-using manage::Style;
 
 QLineEdit* MakeField() {
   auto* field = new QLineEdit;
@@ -22,14 +24,14 @@ QLineEdit* MakeField() {
   field->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoAutoUppercase |
                              Qt::ImhNoPredictiveText);
   field->setMinimumHeight(48);
-  FollowTextSize(field, Style::kBody, 17, QFont::Normal);
+  FollowTextSize(field, TextStyle::kBody, 17, QFont::Normal);
   // Inside the card's style sheet the field's palette base is not used: without a sheet of
   // its own the field paints white under light text.
   field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
   QPalette palette = field->palette();
-  palette.setColor(QPalette::Text, manage::Colour(manage::color::kHeading));
-  palette.setColor(QPalette::PlaceholderText, manage::Colour(manage::color::kPlaceholderText));
-  palette.setColor(QPalette::Highlight, manage::Colour(manage::color::kCursor));
+  palette.setColor(QPalette::Text, ZentuColor(manage::color::kHeading));
+  palette.setColor(QPalette::PlaceholderText, ZentuColor(manage::color::kPlaceholderText));
+  palette.setColor(QPalette::Highlight, ZentuColor(manage::color::kCursor));
   palette.setColor(QPalette::Base, Qt::transparent);
   field->setPalette(palette);
   return field;
@@ -38,7 +40,7 @@ QLineEdit* MakeField() {
 // The kit's paste button in the Manage tab's colours.
 QAbstractButton* MakePasteButton(QLineEdit* field) {
   return PasteButton(field, {manage::color::kSecondaryFill, manage::color::kSecondaryTitle, 46,
-                             QtText(kLinkFormPasteName), 17, manage::LargeCornerRadius()});
+                             QtText(kLinkFormPasteName), 17, kLargeCornerRadius});
 }
 
 }  // namespace
@@ -47,19 +49,19 @@ LinkForm::LinkForm(QWidget* parent) : ManageScreen(parent) {
   setWindowTitle(QtText(kLinkFormTitle));
   _field = MakeField();
   _paste = MakePasteButton(_field);
-  _errorLabel = manage::Label("", Style::kFootnote, manage::color::kError, 14, QFont::Medium);
+  _errorLabel = manage::Label("", TextStyle::kFootnote, manage::color::kError, 14, QFont::Medium);
   _errorLabel->hide();
   _submit = manage::Button(kLinkFormSubmit, "arrow.right", true, [this] { submit(); });
 
   QWidget* card = manage::Card({manage::Heading(kLinkFormFieldHeading, 17),
                                 manage::Stack(Axis::kHorizontal, {_field, _paste}, 8), _errorLabel},
                                8);
-  QWidget* column = manage::Stack(
-      Axis::kVertical,
-      {manage::Heading(kLinkFormHeading, 25),
-       manage::Label(kLinkFormBody, Style::kSubheadline, manage::color::kBody, 15, QFont::Normal),
-       card, _submit},
-      15);
+  QWidget* column = manage::Stack(Axis::kVertical,
+                                  {manage::Heading(kLinkFormHeading, 25),
+                                   manage::Label(kLinkFormBody, TextStyle::kSubheadline,
+                                                 manage::color::kBody, 15, QFont::Normal),
+                                   card, _submit},
+                                  15);
   manage::InstallContent(this, column, true);
 
   connect(_field, &QLineEdit::textChanged, this, [this] { _errorLabel->hide(); });
@@ -75,7 +77,7 @@ void LinkForm::submit() {
   }
   _errorLabel->setText(QString::fromStdString(submission.error));
   _errorLabel->show();
-  manage::AnnounceText(this, _errorLabel->text());
+  Announce(this, _errorLabel->text());
 }
 
 }  // namespace zentutv

@@ -7,16 +7,18 @@
 #include <QPainterPath>
 #include <QScrollArea>
 
-#include "app/filled_button.h"
-#include "app/qt_text.h"
-#include "app/wrap_label.h"
+#include "app/kit/filled_button.h"
+#include "app/kit/page_builders.h"
+#include "app/kit/qt_text.h"
+#include "app/kit/symbols.h"
+#include "app/kit/wrap_label.h"
 #include "settings_link/manage_rules.h"
 
 namespace zentutv::manage {
 namespace {
 
 QString Hex(uint32_t rgb) {
-  return Colour(rgb).name(QColor::HexRgb);
+  return ZentuColor(rgb).name(QColor::HexRgb);
 }
 
 constexpr uint32_t kCardFill = palette::kPanelFill;
@@ -46,7 +48,7 @@ QWidget* Stack(Axis axis, const std::vector<QWidget*>& views, int spacing) {
   return stack;
 }
 
-QLabel* Label(std::string_view text, Style style, uint32_t colour, double points,
+QLabel* Label(std::string_view text, TextStyle style, uint32_t colour, double points,
               QFont::Weight weight) {
   auto* label = new WrapLabel(QtText(text));
   FollowTextSize(label, style, points, weight);
@@ -63,7 +65,7 @@ void Pin(QWidget* view, QWidget* container, int inset) {
 }
 
 QLabel* Heading(std::string_view text, double points) {
-  QLabel* label = Label(text, Style::kTitle2, color::kHeading, points, QFont::DemiBold);
+  QLabel* label = Label(text, TextStyle::kTitle2, color::kHeading, points, QFont::DemiBold);
   label->setAccessibleDescription(QStringLiteral("heading"));
   return label;
 }
@@ -72,7 +74,7 @@ QWidget* Glyph(std::string_view symbol, uint32_t symbol_colour, uint32_t tile_co
   auto* tile = new QLabel;
   tile->setFixedSize(size, size);
   tile->setAlignment(Qt::AlignCenter);
-  tile->setPixmap(SymbolPixmap(symbol, symbol_colour, size * 0.45));
+  tile->setPixmap(SymbolPixmap(symbol, ZentuColor(symbol_colour), size * 0.45));
   tile->setStyleSheet(
       QStringLiteral("background: %1; border-radius: %2px;").arg(Hex(tile_colour)).arg(size / 3.6));
   tile->setAccessibleName(QString());
@@ -94,7 +96,7 @@ QAbstractButton* Button(std::string_view title, std::optional<std::string_view> 
   FilledButtonLook look;
   look.fill = primary ? kPrimaryFill : color::kSecondaryFill;
   look.title = primary ? kPrimaryTitle : color::kSecondaryTitle;
-  look.corner_radius = LargeCornerRadius();
+  look.corner_radius = kLargeCornerRadius;
   look.gap = 9;
   look.symbol_points = 15;  // Subheadline's standard size, scaled as Subheadline text
   look.symbol_style = TextStyle::kSubheadline;
@@ -118,7 +120,7 @@ QScrollArea* InstallContent(QWidget* screen, QWidget* content, bool /*above_keyb
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setStyleSheet(
       QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-  StyleScrollBar(scroll);
+  StyleThinScrollBar(scroll);
   auto* holder = new QWidget;
   // Its width is the viewport's whatever its texts ask for: content never scrolls sideways.
   holder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -139,7 +141,7 @@ QScrollArea* InstallContent(QWidget* screen, QWidget* content, bool /*above_keyb
 ManageScreen::ManageScreen(QWidget* parent) : QWidget(parent) {
   setAutoFillBackground(true);
   QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, Colour(color::kBackground));
+  palette.setColor(QPalette::Window, ZentuColor(color::kBackground));
   setPalette(palette);
 }
 
@@ -147,11 +149,11 @@ ManageHero::ManageHero(QWidget* parent) : QWidget(parent) {
   auto* caption =
       Stack(Axis::kHorizontal,
             {Glyph("slider.horizontal.3", kHeroGlyph, kHeroTile, 48),
-             Label(kHeroCaption, Style::kHeadline, kHeroCaptionColour, 16, QFont::DemiBold)},
+             Label(kHeroCaption, TextStyle::kHeadline, kHeroCaptionColour, 16, QFont::DemiBold)},
             12);
   Pin(Stack(Axis::kVertical,
             {caption, Heading(kHeroHeading, 25),
-             Label(kHeroBody, Style::kSubheadline, color::kBody, 15, QFont::Normal)},
+             Label(kHeroBody, TextStyle::kSubheadline, color::kBody, 15, QFont::Normal)},
             11),
       this, 19);
 }
@@ -162,13 +164,13 @@ void ManageHero::paintEvent(QPaintEvent* /*event*/) {
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   QLinearGradient gradient(QPointF(0, 0), QPointF(width(), 0.9 * height()));
-  gradient.setColorAt(0, Colour(palette::kManageHeroTop));
-  gradient.setColorAt(0.6, Colour(palette::kManageHeroMiddle));
-  gradient.setColorAt(1, Colour(palette::kManageHeroBottom));
+  gradient.setColorAt(0, ZentuColor(palette::kManageHeroTop));
+  gradient.setColorAt(0.6, ZentuColor(palette::kManageHeroMiddle));
+  gradient.setColorAt(1, ZentuColor(palette::kManageHeroBottom));
   QPainterPath shape;
   shape.addRoundedRect(box, 26, 26);
   painter.fillPath(shape, gradient);
-  painter.setPen(QPen(Colour(kHeroBorder), 1));
+  painter.setPen(QPen(ZentuColor(kHeroBorder), 1));
   painter.drawPath(shape);
 }
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/ui_color.h"
-#include "settings_link/manage_style.h"
+#include "app/kit/palette.h"
+#include "app/kit/text_style.h"
 
 class QLabel;
 class QAbstractButton;
@@ -21,9 +21,7 @@ namespace zentutv::manage {
 
 enum class Axis { kHorizontal = 0, kVertical = 1 };
 
-// The tab's colours, named by role.
-// Those the kit's palette lacks are the scanner's, the saved-TV card's and the TV page's
-// failure card's own.
+// The tab's colours, named by role; every value is the kit's palette.
 namespace color {
 inline constexpr uint32_t kBackground = palette::kScreenBackground;
 inline constexpr uint32_t kHeading = palette::kPrimaryText;
@@ -34,16 +32,17 @@ inline constexpr uint32_t kCursor = palette::kAccent;
 inline constexpr uint32_t kGuideMark = palette::kAccent;
 inline constexpr uint32_t kSecondaryFill = palette::kManageSecondaryFill;
 inline constexpr uint32_t kSecondaryTitle = palette::kManageSecondaryTitle;
-inline constexpr uint32_t kViewfinder = 0x040910;
-inline constexpr uint32_t kUnavailable = 0xB7CCED;
-inline constexpr uint32_t kSavedGlyph = 0xB3D3FF;
-inline constexpr uint32_t kSavedTile = 0x263C58;
-inline constexpr uint32_t kFailureGlyph = 0xFFDFAE;
-inline constexpr uint32_t kFailureTile = 0x4B3427;
+inline constexpr uint32_t kViewfinder = palette::kManageViewfinder;
+inline constexpr uint32_t kUnavailable = palette::kManageUnavailable;
+inline constexpr uint32_t kSavedGlyph = palette::kManageSavedGlyph;
+inline constexpr uint32_t kSavedTile = palette::kManageSavedTile;
+inline constexpr uint32_t kFailureGlyph = palette::kManageFailureGlyph;
+inline constexpr uint32_t kFailureTile = palette::kManageFailureTile;
+inline constexpr uint32_t kGuideShade = palette::kManageGuideShade;
 }  // namespace color
 
 QWidget* Stack(Axis axis, const std::vector<QWidget*>& views, int spacing);
-QLabel* Label(std::string_view text, Style style, uint32_t colour, double points,
+QLabel* Label(std::string_view text, TextStyle style, uint32_t colour, double points,
               QFont::Weight weight);
 // Adds `view` to `container`, all four edges at `inset`.
 void Pin(QWidget* view, QWidget* container, int inset);

@@ -6,9 +6,9 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "app/alerts.h"
-#include "app/navigation_stack.h"
-#include "app/qt_text.h"
+#include "app/kit/alerts.h"
+#include "app/kit/navigation_stack.h"
+#include "app/kit/qt_text.h"
 #include "settings_link/link_form.h"
 #include "settings_link/manage_rules.h"
 
@@ -16,10 +16,9 @@ namespace zentutv {
 namespace {
 
 using manage::Axis;
-using manage::Style;
 
 QLabel* BodyLabel(std::string_view text) {
-  return manage::Label(text, Style::kSubheadline, manage::color::kBody, 15, QFont::Normal);
+  return manage::Label(text, TextStyle::kSubheadline, manage::color::kBody, 15, QFont::Normal);
 }
 
 }  // namespace

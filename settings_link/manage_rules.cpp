@@ -1,7 +1,7 @@
 #include "settings_link/manage_rules.h"
 
+#include "platform/url_components.h"
 #include "settings_link/settings_endpoint.h"
-#include "settings_link/url_components.h"
 
 namespace zentutv {
 namespace {

@@ -6,6 +6,15 @@
 #include "settings_link/qr_guide_path.h"
 
 namespace zentutv {
+namespace {
+
+QColor ShadeColour() {
+  QColor shade = ZentuColor(manage::color::kGuideShade);
+  shade.setAlpha(palette::kManageGuideShadeAlpha);
+  return shade;
+}
+
+}  // namespace
 
 QRGuideView::QRGuideView(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -16,8 +25,8 @@ void QRGuideView::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QSizeF area = size();
-  painter.fillPath(QRGuideShade(area), QColor(0, 0, 0, 102));  // black at 40 %
-  QPen mark(manage::Colour(manage::color::kGuideMark), 3);
+  painter.fillPath(QRGuideShade(area), ShadeColour());
+  QPen mark(ZentuColor(manage::color::kGuideMark), 3);
   mark.setCapStyle(Qt::RoundCap);
   painter.strokePath(QRGuideCorners(area), mark);
 }

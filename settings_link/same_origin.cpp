@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/matches.h"
+#include "platform/url_components.h"
 #include "settings_link/settings_endpoint.h"
-#include "settings_link/url_components.h"
 
 namespace zentutv {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "settings_link/url_components.h"
+#include "platform/url_components.h"
 
 namespace zentutv {
 

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QRegion>
 
-#include "app/qt_text.h"
+#include "app/kit/qt_text.h"
 #include "settings_link/camera_preview.h"
 #include "settings_link/qr_frame_reader.h"
 #include "settings_link/qr_guide_view.h"
@@ -17,14 +17,13 @@ namespace zentutv {
 namespace {
 
 using manage::Axis;
-using manage::Style;
 using Kind = ScannerStep::Kind;
 
 QWidget* MakeViewfinder() {
   auto* camera = new QFrame;
   camera->setObjectName(QStringLiteral("viewfinder"));
   camera->setStyleSheet(QStringLiteral("#viewfinder { background: %1; border-radius: 24px; }")
-                            .arg(manage::Colour(manage::color::kViewfinder).name()));
+                            .arg(ZentuColor(manage::color::kViewfinder).name()));
   camera->setAccessibleName(QtText(kScannerViewfinderName));
   camera->setMinimumHeight(120);
   camera->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -39,7 +38,8 @@ TVScanner::TVScanner(ScannerServices services, QWidget* parent)
     : ManageScreen(parent), _services(std::move(services)) {
   setWindowTitle(QtText(kScannerTitle));
   _camera = MakeViewfinder();
-  _hint = manage::Label(kScannerHint, Style::kSubheadline, manage::color::kBody, 15, QFont::Normal);
+  _hint =
+      manage::Label(kScannerHint, TextStyle::kSubheadline, manage::color::kBody, 15, QFont::Normal);
   _pasteButton = manage::Button(kScannerUsePaste, "link", false, [this] { usePaste(); });
 
   auto* layout = new QVBoxLayout(this);
@@ -131,7 +131,7 @@ void TVScanner::beginCapture() {
 void TVScanner::unavailable(const std::string& text) {
   _hint->setText(QString::fromStdString(text));
   if (_preview != nullptr || !_camera->findChildren<QWidget*>().isEmpty()) return;
-  QLabel* placeholder = manage::Label(kScannerPlaceholder, Style::kHeadline,
+  QLabel* placeholder = manage::Label(kScannerPlaceholder, TextStyle::kHeadline,
                                       manage::color::kUnavailable, 18, QFont::DemiBold);
   placeholder->setAlignment(Qt::AlignCenter);
   auto* cell = static_cast<QGridLayout*>(_camera->layout());

@@ -5,12 +5,12 @@
 #include <QWebEngineHttpRequest>
 #include <QWebEngineNewWindowRequest>
 
-#include "app/alerts.h"
-#include "app/announce.h"
-#include "app/browser.h"
-#include "app/qt_text.h"
-#include "app/ui_color.h"
-#include "app/zentu_screen.h"
+#include "app/kit/alerts.h"
+#include "app/kit/announce.h"
+#include "app/kit/browser.h"
+#include "app/kit/palette.h"
+#include "app/kit/qt_text.h"
+#include "app/kit/zentu_screen.h"
 
 using zentutv::AlertAction;
 using zentutv::AlertActionStyle;
@@ -103,7 +103,7 @@ void TVSettingsScreen::buildCard() {
   heading->setObjectName("heading");
   _errorDetail =
       manage::Label("请确认电视上的 ZentuTV 已打开，且 iPhone 与电视连在同一网络。",
-                    manage::Style::kSubheadline, manage::color::kBody, 15, QFont::Normal);
+                    zentutv::TextStyle::kSubheadline, manage::color::kBody, 15, QFont::Normal);
   QAbstractButton* again =
       manage::Button("重新打开", "arrow.clockwise", true, [this] { reload(); });
   QAbstractButton* change = manage::Button("更换设置链接", "link", false, [this] { replace(); });

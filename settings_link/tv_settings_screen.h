@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/navigation_stack.h"
+#include "app/kit/navigation_stack.h"
 #include "settings_link/endpoint_store.h"
 #include "settings_link/manage_builders.h"
 #include "settings_link/settings_web_page.h"

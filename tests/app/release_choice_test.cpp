@@ -1,11 +1,11 @@
-#include "app/release_choice.h"
+#include "app/update/release_choice.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include "app/ios_version.h"
-#include "app/update_outcome.h"
+#include "app/update/ios_version.h"
+#include "app/update/update_outcome.h"
 
 namespace zentutv {
 namespace {

@@ -6,9 +6,9 @@
 
 #include <QApplication>
 
-#include "app/dark_palette.h"
-#include "app/plugin_folder.h"
-#include "app/qt_main_queue.h"
+#include "app/shell/dark_palette.h"
+#include "app/shell/plugin_folder.h"
+#include "app/shell/qt_main_queue.h"
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);

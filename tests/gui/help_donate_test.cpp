@@ -12,16 +12,16 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "app/app_resources.h"
-#include "app/aspect_fit_image.h"
-#include "app/browser.h"
-#include "app/donate_screen.h"
-#include "app/help_screen.h"
-#include "app/navigation_stack.h"
-#include "app/screen_registry.h"
-#include "app/segmented_control.h"
-#include "app/share.h"
-#include "app/visible_texts.h"
+#include "app/kit/app_resources.h"
+#include "app/kit/aspect_fit_image.h"
+#include "app/kit/browser.h"
+#include "app/kit/navigation_stack.h"
+#include "app/kit/segmented_control.h"
+#include "app/kit/share.h"
+#include "app/screens/donate_screen.h"
+#include "app/screens/help_screen.h"
+#include "app/shell/screen_registry.h"
+#include "app/shell/visible_texts.h"
 
 namespace zentutv {
 namespace {

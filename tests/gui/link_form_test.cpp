@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/text_style.h"
+#include "app/kit/text_style.h"
 
 namespace zentutv {
 namespace {

@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "app/alerts.h"
-#include "app/navigation_stack.h"
-#include "app/text_style.h"
+#include "app/kit/alerts.h"
+#include "app/kit/navigation_stack.h"
+#include "app/kit/text_style.h"
 #include "settings_link/endpoint_store.h"
 #include "settings_link/link_form.h"
 #include "settings_link/settings_page_rules.h"

@@ -23,20 +23,20 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/alerts.h"
-#include "app/announce.h"
-#include "app/browser.h"
-#include "app/install_notice.h"
-#include "app/navigation_stack.h"
-#include "app/page_builders.h"
-#include "app/paste_button.h"
-#include "app/share.h"
-#include "app/symbols.h"
-#include "app/text_style.h"
-#include "app/tv_name.h"
-#include "app/ui_color.h"
-#include "app/visible_texts.h"
-#include "app/zentu_screen.h"
+#include "app/kit/alerts.h"
+#include "app/kit/announce.h"
+#include "app/kit/browser.h"
+#include "app/kit/navigation_stack.h"
+#include "app/kit/page_builders.h"
+#include "app/kit/palette.h"
+#include "app/kit/paste_button.h"
+#include "app/kit/share.h"
+#include "app/kit/symbols.h"
+#include "app/kit/text_style.h"
+#include "app/kit/zentu_screen.h"
+#include "app/screens/install_notice.h"
+#include "app/screens/tv_name.h"
+#include "app/shell/visible_texts.h"
 
 namespace zentutv {
 namespace {

@@ -26,9 +26,9 @@
 #include <memory>
 #include <optional>
 
-#include "app/alerts.h"
-#include "app/dark_palette.h"
-#include "app/plugin_folder.h"
+#include "app/kit/alerts.h"
+#include "app/shell/dark_palette.h"
+#include "app/shell/plugin_folder.h"
 #include "platform/keychain.h"
 #include "settings_link/endpoint_store.h"
 #include "tests/support/test_ca.h"

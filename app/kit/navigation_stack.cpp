@@ -1,0 +1,249 @@
+#include "app/kit/navigation_stack.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPropertyAnimation>
+#include <QStackedLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/kit/palette.h"
+#include "app/kit/symbols.h"
+#include "app/kit/text_style.h"
+
+namespace zentutv {
+namespace {
+
+constexpr char kBarHiddenAtRoot[] = "zentuBarHiddenAtRoot";
+constexpr char kRightItem[] = "zentuRightItem";
+constexpr int kBarHeight = 44;
+constexpr int kSlideMilliseconds = 250;
+
+// The right item travels with its screen as a property, so it dies with the screen.
+struct RightItemHolder : QObject {
+  explicit RightItemHolder(RightItem value) : item(std::move(value)) {}
+  RightItem item;
+};
+
+QToolButton* BarButton(QWidget* parent, const QString& symbol, const QString& name) {
+  auto* button = new QToolButton(parent);
+  button->setIcon(SymbolIcon(symbol.toStdString(), ZentuColor(palette::kAccent), 22));
+  button->setIconSize(QSize(22, 22));
+  button->setAutoRaise(true);
+  button->setAccessibleName(name);
+  button->setFixedSize(kBarHeight, kBarHeight);
+  // The bar's menu opens from the symbol alone, without the toolkit's small arrow beside it.
+  button->setStyleSheet(
+      QStringLiteral("QToolButton { border: none; background: transparent; color: %1; }"
+                     " QToolButton::menu-indicator { image: none; width: 0; }")
+          .arg(ZentuColor(palette::kAccent).name()));
+  button->setFont(ZentuFont(17, QFont::Normal));
+  return button;
+}
+
+}  // namespace
+
+NavigationStack::NavigationStack(QWidget* parent) : QWidget(parent) {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  bar_ = new QWidget(this);
+  bar_->setObjectName(QStringLiteral("navigationBar"));
+  bar_->setFixedHeight(kBarHeight);
+  bar_->setAttribute(Qt::WA_StyledBackground);
+  bar_->setStyleSheet(QStringLiteral("#navigationBar { background: %1; }")
+                          .arg(ZentuColor(palette::kNavigationBar).name()));
+  auto* row = new QHBoxLayout(bar_);
+  row->setContentsMargins(4, 0, 4, 0);
+  back_ = BarButton(bar_, QStringLiteral("chevron.backward"), QStringLiteral("返回"));
+  right_ = BarButton(bar_, QStringLiteral("ellipsis.circle"), QString());
+  title_ = new QLabel(bar_);
+  title_->setAlignment(Qt::AlignCenter);
+  title_->setStyleSheet(QStringLiteral("color: %1;").arg(ZentuColor(palette::kPrimaryText).name()));
+  // Fixed, as the platform's bar title is: a title that followed the text size would outgrow
+  // the bar's fixed height.
+  title_->setFont(ZentuFont(17, QFont::DemiBold));
+  row->addWidget(back_);
+  row->addWidget(title_, 1);
+  row->addWidget(right_);
+  connect(back_, &QToolButton::clicked, this, [this] { Pop(true); });
+  connect(right_, &QToolButton::clicked, this, [this] {
+    QWidget* top = Top();
+    auto* holder = top ? top->findChild<RightItemHolder*>(QString::fromLatin1(kRightItem),
+                                                          Qt::FindDirectChildrenOnly)
+                       : nullptr;
+    if (holder != nullptr && holder->item.menu.empty() && holder->item.action) {
+      holder->item.action();
+    }
+  });
+
+  column->addWidget(bar_);
+  auto* pages = new QWidget(this);
+  pages_ = new QStackedLayout(pages);
+  column->addWidget(pages, 1);
+  UpdateBar();
+}
+
+QWidget* NavigationStack::Top() const {
+  return screens_.empty() ? nullptr : screens_.back();
+}
+
+QWidget* NavigationStack::At(int index) const {
+  return index >= 0 && index < Depth() ? screens_[static_cast<size_t>(index)].data() : nullptr;
+}
+
+void NavigationStack::Push(QWidget* screen, bool animated) {
+  Adopt(screen);
+  ShowTop(animated, true);
+}
+
+bool NavigationStack::Pop(bool animated) {
+  if (screens_.size() < 2) return false;
+  QPointer<QWidget> leaving = screens_.back();
+  screens_.pop_back();
+  ShowTop(animated, false);
+  if (leaving) {
+    pages_->removeWidget(leaving);
+    leaving->deleteLater();
+  }
+  return true;
+}
+
+bool NavigationStack::PopTo(QWidget* screen, bool animated) {
+  const auto found = std::find(screens_.begin(), screens_.end(), screen);
+  if (found == screens_.end()) return false;
+  std::vector<QPointer<QWidget>> leaving(found + 1, screens_.end());
+  screens_.erase(found + 1, screens_.end());
+  ShowTop(animated, false);
+  for (const QPointer<QWidget>& gone : leaving) {
+    if (gone) {
+      pages_->removeWidget(gone);
+      gone->deleteLater();
+    }
+  }
+  return true;
+}
+
+void NavigationStack::ReplaceAbove(QWidget* base, QWidget* screen, bool animated) {
+  const auto found = std::find(screens_.begin(), screens_.end(), base);
+  std::vector<QPointer<QWidget>> leaving;
+  if (found != screens_.end()) {
+    leaving.assign(found + 1, screens_.end());
+    screens_.erase(found + 1, screens_.end());
+  }
+  Adopt(screen);
+  ShowTop(animated, true);
+  for (const QPointer<QWidget>& gone : leaving) {
+    if (gone) {
+      pages_->removeWidget(gone);
+      gone->deleteLater();
+    }
+  }
+}
+
+void NavigationStack::Adopt(QWidget* screen) {
+  screens_.emplace_back(screen);
+  pages_->addWidget(screen);
+  connect(screen, &QWidget::windowTitleChanged, this, [this] { UpdateBar(); });
+}
+
+void NavigationStack::SetRightItem(QWidget* screen, RightItem item) {
+  if (screen == nullptr) return;
+  delete screen->findChild<RightItemHolder*>(QString::fromLatin1(kRightItem),
+                                             Qt::FindDirectChildrenOnly);
+  if (!item.symbol.isEmpty()) {
+    auto* holder = new RightItemHolder(std::move(item));
+    holder->setObjectName(QString::fromLatin1(kRightItem));
+    holder->setParent(screen);
+  }
+  UpdateBar();
+}
+
+void NavigationStack::SetBarHiddenAtRoot(QWidget* screen, bool hidden) {
+  screen->setProperty(kBarHiddenAtRoot, hidden);
+}
+
+bool NavigationStack::BarVisible() const {
+  return !bar_->isHidden();
+}
+
+QString NavigationStack::BarTitle() const {
+  return title_->text();
+}
+
+NavigationStack* NavigationStack::Of(const QWidget* widget) {
+  for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
+    if (auto* stack = qobject_cast<NavigationStack*>(w)) return stack;
+  }
+  return nullptr;
+}
+
+void NavigationStack::ShowTop(bool animated, bool forward) {
+  last_animated_ = animated;
+  QWidget* top = Top();
+  if (top == nullptr) return;
+  pages_->setCurrentWidget(top);
+  UpdateBar();
+  if (animated && top->isVisible()) {
+    auto* slide = new QPropertyAnimation(top, "pos", top);
+    const QPoint end = top->pos();
+    const int offset = forward ? top->width() : -top->width() / 3;
+    slide->setStartValue(end + QPoint(offset, 0));
+    slide->setEndValue(end);
+    slide->setDuration(kSlideMilliseconds);
+    slide->setEasingCurve(QEasingCurve::OutCubic);
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+  }
+  emit topChanged(top);
+}
+
+void NavigationStack::UpdateBar() {
+  QWidget* top = Top();
+  const bool root = screens_.size() <= 1;
+  const bool hidden = top == nullptr || (root && top->property(kBarHiddenAtRoot).toBool());
+  bar_->setHidden(hidden);
+  title_->setText(top ? top->windowTitle() : QString());
+  back_->setVisible(!root);
+  auto* holder = top ? top->findChild<RightItemHolder*>(QString::fromLatin1(kRightItem),
+                                                        Qt::FindDirectChildrenOnly)
+                     : nullptr;
+  right_->setVisible(holder != nullptr);
+  if (QMenu* old = right_->menu()) {
+    right_->setMenu(nullptr);
+    old->deleteLater();
+  }
+  if (holder == nullptr) {
+    return;
+  }
+  if (holder->item.title.isEmpty()) {
+    right_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    right_->setText(QString());
+    right_->setIcon(
+        SymbolIcon(holder->item.symbol.toStdString(), ZentuColor(palette::kAccent), 22));
+    right_->setFixedWidth(kBarHeight);
+  } else {
+    right_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    right_->setText(holder->item.title);
+    right_->setMinimumWidth(kBarHeight);
+    right_->setMaximumWidth(QWIDGETSIZE_MAX);
+  }
+  right_->setAccessibleName(holder->item.accessibleName);
+  if (holder->item.menu.empty()) return;
+  auto* menu = new QMenu(holder->item.accessibleName, right_);
+  for (const MenuItem& entry : holder->item.menu) {
+    QAction* action = menu->addAction(
+        SymbolIcon(entry.symbol.toStdString(),
+                   ZentuColor(entry.destructive ? palette::kDestructive : palette::kPrimaryText),
+                   18),
+        entry.title);
+    connect(action, &QAction::triggered, this, [handler = entry.handler] {
+      if (handler) handler();
+    });
+  }
+  right_->setMenu(menu);
+  right_->setPopupMode(QToolButton::InstantPopup);
+}
+
+}  // namespace zentutv

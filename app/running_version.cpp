@@ -1,9 +1,0 @@
-#include "app/running_version.h"
-
-namespace zentutv {
-
-std::string_view RunningAssistantVersion() {
-  return ZENTUTV_VERSION;
-}
-
-}  // namespace zentutv

@@ -1,0 +1,244 @@
+// zentutv-assistant: shows one screen of the assistant in a window; with --screenshot or
+// --print-texts it renders offscreen once the screen has settled, reports, and exits.
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QMetaMethod>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <optional>
+
+#include "app/kit/navigation_stack.h"
+#include "app/kit/text_style.h"
+#include "app/shell/dark_palette.h"
+#include "app/shell/plugin_folder.h"
+#include "app/shell/qt_main_queue.h"
+#include "app/shell/screen_registry.h"
+#include "app/shell/visible_texts.h"
+#include "app/update/running_version.h"
+
+namespace zentutv {
+namespace {
+
+constexpr int kExitUsage = 2;
+constexpr int kDefaultWidth = 390;
+constexpr int kDefaultHeight = 844;
+// A screen without a settled() signal is ready once its first layout and timers have run.
+constexpr int kQuietSettleMilliseconds = 300;
+constexpr int kSettleLimitMilliseconds = 20000;
+
+struct Options {
+  QString screen;
+  QSize size{kDefaultWidth, kDefaultHeight};
+  QString screenshot;
+  bool print_texts = false;
+  std::optional<TextSizeCategory> text_size;
+  ScreenOptions screen_options;
+};
+
+bool WantsOffscreen(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument.starts_with("--screenshot") || argument == "--print-texts") return true;
+  }
+  return false;
+}
+
+QString ScreenNames() {
+  QStringList names;
+  for (const ScreenEntry& entry : ScreenRegistry()) names << QLatin1String(entry.name);
+  return names.join(QLatin1Char('|'));
+}
+
+std::optional<QSize> ParseSize(const QString& text) {
+  const QStringList parts = text.split(QLatin1Char('x'));
+  if (parts.size() != 2) return std::nullopt;
+  bool width_ok = false;
+  bool height_ok = false;
+  const int width = parts[0].toInt(&width_ok);
+  const int height = parts[1].toInt(&height_ok);
+  if (!width_ok || !height_ok || width < 100 || height < 100 || width > 8000 || height > 8000) {
+    return std::nullopt;
+  }
+  return QSize(width, height);
+}
+
+// The options, or nullopt after printing why they are wrong (or the help, with `help` set).
+std::optional<Options> ParseOptions(const QStringList& arguments, bool& help) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("ZentuTV 手机助手"));
+  const QCommandLineOption help_option({QStringLiteral("h"), QStringLiteral("help")},
+                                       QStringLiteral("Show this help."));
+  const QCommandLineOption screen({QStringLiteral("screen")},
+                                  QStringLiteral("The screen to show: %1.").arg(ScreenNames()),
+                                  QStringLiteral("NAME"));
+  const QCommandLineOption size({QStringLiteral("size")},
+                                QStringLiteral("Window size in points (default 390x844)."),
+                                QStringLiteral("WxH"));
+  const QCommandLineOption screenshot({QStringLiteral("screenshot")},
+                                      QStringLiteral("Render to a PNG once settled, then exit."),
+                                      QStringLiteral("FILE.png"));
+  const QCommandLineOption texts({QStringLiteral("print-texts")},
+                                 QStringLiteral("Print the visible texts, then exit."));
+  const QCommandLineOption text_size(
+      {QStringLiteral("text-size")},
+      QStringLiteral("Text size: xs, s, m, standard, xl, xxl, xxxl, ax1 ... ax5."),
+      QStringLiteral("SIZE"));
+  const QCommandLineOption endpoint({QStringLiteral("endpoint")},
+                                    QStringLiteral("The settings link for the settings screen."),
+                                    QStringLiteral("LINK"));
+  const QCommandLineOption version({QStringLiteral("version")},
+                                   QStringLiteral("Print the version."));
+  parser.addOptions({help_option, screen, size, screenshot, texts, text_size, endpoint, version});
+  const auto usage = [&](const QString& message) -> std::optional<Options> {
+    std::fprintf(stderr, "zentutv-assistant: %s\n%s", qPrintable(message),
+                 qPrintable(parser.helpText()));
+    return std::nullopt;
+  };
+  if (!parser.parse(arguments)) return usage(parser.errorText());
+  if (parser.isSet(help_option)) {
+    help = true;
+    std::fputs(qPrintable(parser.helpText()), stdout);
+    return std::nullopt;
+  }
+  if (parser.isSet(version)) {
+    help = true;
+    std::printf("zentutv-assistant %s\n", RunningAssistantVersion().data());
+    return std::nullopt;
+  }
+  Options options;
+  options.screen = parser.value(screen);
+  if (FindScreen(options.screen) == nullptr) {
+    return usage(QStringLiteral("--screen needs one of %1").arg(ScreenNames()));
+  }
+  if (parser.isSet(size)) {
+    const std::optional<QSize> parsed = ParseSize(parser.value(size));
+    if (!parsed) return usage(QStringLiteral("--size needs WIDTHxHEIGHT, e.g. 390x844"));
+    options.size = *parsed;
+  }
+  if (parser.isSet(text_size)) {
+    options.text_size = ParseTextSizeCategory(parser.value(text_size).toStdString());
+    if (!options.text_size) return usage(QStringLiteral("unknown --text-size"));
+  }
+  options.screenshot = parser.value(screenshot);
+  options.print_texts = parser.isSet(texts);
+  if (options.screen == QLatin1String("settings")) {
+    QString problem;
+    const std::optional<QString> link = SettingsScreenLink(parser.value(endpoint), &problem);
+    if (!link) return usage(problem);
+    options.screen_options.endpoint = *link;
+  }
+  return options;
+}
+
+// Calls `done` once the top screen has settled: a short quiet time after its settled() signal
+// when it has one (a web page's frame reaches the view from the compositor after its load
+// ends), else after the quiet time alone; never later than the limit.
+void WhenSettled(QWidget* top, QObject* context, std::function<void()> done) {
+  auto fired = std::make_shared<bool>(false);
+  auto once = [fired, done = std::move(done)] {
+    if (*fired) return;
+    *fired = true;
+    done();
+  };
+  const int signal_index = top->metaObject()->indexOfSignal("settled()");
+  if (signal_index >= 0) {
+    QObject::connect(
+        top, top->metaObject()->method(signal_index), context,
+        context->metaObject()->method(context->metaObject()->indexOfSlot("deleteLater()")));
+    QObject::connect(context, &QObject::destroyed, top,
+                     [top, once] { QTimer::singleShot(kQuietSettleMilliseconds, top, once); });
+    QTimer::singleShot(kSettleLimitMilliseconds, top, once);
+  } else {
+    QTimer::singleShot(kQuietSettleMilliseconds, top, once);
+  }
+}
+
+// With ZENTUTV_REPORT_FIRST_FRAME set, prints the wall-clock time once the first frame has been
+// painted (the first paint event of any widget, reported after it), for the start-up benchmark.
+class FirstFrameReporter final : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !reported_) {
+      reported_ = true;
+      QTimer::singleShot(0, this, [] {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        std::fprintf(stderr, "first-frame-ns %lld\n",
+                     static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+        std::fflush(stderr);
+      });
+    }
+    return false;
+  }
+
+ private:
+  bool reported_ = false;
+};
+
+int Report(NavigationStack& stack, const Options& options) {
+  int status = 0;
+  if (!options.screenshot.isEmpty() && !stack.grab().save(options.screenshot, "PNG")) {
+    std::fprintf(stderr, "zentutv-assistant: cannot write %s\n", qPrintable(options.screenshot));
+    status = 1;
+  }
+  if (options.print_texts) {
+    for (const QString& text : VisibleTexts(&stack)) {
+      std::fputs(text.toUtf8().constData(), stdout);
+      std::fputc('\n', stdout);
+    }
+    std::fflush(stdout);
+  }
+  return status;
+}
+
+}  // namespace
+}  // namespace zentutv
+
+int main(int argc, char** argv) {
+  using namespace zentutv;
+  UseOwnQtPlugins();
+  if (WantsOffscreen(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  // The web view renders through a GL context shared with the window; it must be asked for
+  // before the application object exists.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  ForceDarkPalette();
+  QApplication::setApplicationName(QStringLiteral("zentutv-assistant"));
+  QApplication::setApplicationVersion(
+      QString::fromUtf8(RunningAssistantVersion().data(), RunningAssistantVersion().size()));
+  QtMainQueue main_queue;
+  SetMainQueueDriver(&main_queue);
+
+  bool help = false;
+  const std::optional<Options> options = ParseOptions(QApplication::arguments(), help);
+  if (!options) return help ? 0 : kExitUsage;
+  if (options->text_size) {
+    TextSizePreference::Instance().Set(*options->text_size, true);
+  } else {
+    TextSizePreference::Instance().FollowDesktop();
+  }
+
+  NavigationStack stack;
+  stack.setWindowTitle(QStringLiteral("ZentuTV 手机助手"));
+  stack.resize(options->size);
+  FirstFrameReporter reporter;
+  if (qEnvironmentVariableIsSet("ZENTUTV_REPORT_FIRST_FRAME")) app.installEventFilter(&reporter);
+  FindScreen(options->screen)->make(stack, options->screen_options);
+  stack.show();
+
+  if (options->screenshot.isEmpty() && !options->print_texts) return QApplication::exec();
+  int status = 0;
+  auto* settle_context = new QObject(&app);
+  WhenSettled(stack.Top(), settle_context, [&] {
+    status = Report(stack, *options);
+    QApplication::exit(status);
+  });
+  const int loop_status = QApplication::exec();
+  return status != 0 ? status : loop_status;
+}

@@ -1,0 +1,99 @@
+#include "app/shell/screen_registry.h"
+
+#include <array>
+
+#include "app/kit/navigation_stack.h"
+#include "app/kit/zentu_screen.h"
+#include "app/screens/donate_screen.h"
+#include "app/screens/help_screen.h"
+#include "app/screens/notice_screen.h"
+#include "platform/keychain.h"
+#include "settings_link/endpoint_store.h"
+#include "settings_link/link_form.h"
+#include "settings_link/manage_root.h"
+#include "settings_link/settings_endpoint.h"
+#include "settings_link/tv_scanner.h"
+#include "settings_link/tv_settings_screen.h"
+
+namespace zentutv {
+namespace {
+
+// The TV page for the link SettingsScreenLink chose.
+void MakeTVSettingsScreen(NavigationStack& stack, const ScreenOptions& options) {
+  auto* screen =
+      new TVSettingsScreen(options.endpoint.toStdString(), SystemTVSettingsCore(), {}, {});
+  PushAboveBlankRoot(stack, screen);
+  stack.SetRightItem(screen, screen->connectionMenu());
+}
+
+// The Manage root over the user's keychain; its TV page is the real one. No tab bar here, so
+// the root never opens the saved page by itself.
+void MakeManageRoot(NavigationStack& stack, const ScreenOptions&) {
+  ManageRootServices services;
+  services.store = LinkStoreOn(SystemKeychain());
+  services.make_settings_page = [&stack](const std::string& endpoint,
+                                         std::function<void()> on_replace,
+                                         std::function<void()> on_forget) {
+    auto* page = new TVSettingsScreen(endpoint, SystemTVSettingsCore(), std::move(on_replace),
+                                      std::move(on_forget));
+    stack.SetRightItem(page, page->connectionMenu());
+    return page;
+  };
+  services.manage_tab_selected = [] { return false; };
+  stack.Push(ZentuMakeManageController({}, std::move(services)), false);
+}
+
+// One line per screen: its name and how it enters the stack.
+const std::array kScreens = {
+    ScreenEntry{"help", [](NavigationStack& stack,
+                           const ScreenOptions&) { stack.Push(new ZentuHelp(), false); }},
+    ScreenEntry{"donate",
+                [](NavigationStack& stack, const ScreenOptions&) {
+                  PushAboveBlankRoot(stack, new ZentuDonate());
+                }},
+    ScreenEntry{"notice", [](NavigationStack& stack,
+                             const ScreenOptions&) { stack.Push(new NoticeScreen(), false); }},
+    ScreenEntry{"settings", MakeTVSettingsScreen},
+    ScreenEntry{"manage", MakeManageRoot},
+    ScreenEntry{"link-form",
+                [](NavigationStack& stack, const ScreenOptions&) {
+                  PushAboveBlankRoot(stack, new LinkForm());
+                }},
+    ScreenEntry{"scanner",
+                [](NavigationStack& stack, const ScreenOptions&) {
+                  PushAboveBlankRoot(stack, new TVScanner());
+                }},
+};
+
+}  // namespace
+
+std::optional<QString> SettingsScreenLink(const QString& endpoint, QString* problem) {
+  if (!endpoint.isEmpty()) {
+    const std::optional<std::string> link = ZentuTVParseEndpoint(endpoint.toStdString());
+    if (!link) {
+      *problem =
+          QStringLiteral("--endpoint needs a TV settings link, e.g. http://192.168.1.20:8790/KEY/");
+      return std::nullopt;
+    }
+    return QString::fromStdString(*link);
+  }
+  const std::optional<std::string> saved = ZentuTVReadEndpoint();
+  if (!saved) {
+    *problem = QStringLiteral("no settings link is saved: give --endpoint LINK");
+    return std::nullopt;
+  }
+  return QString::fromStdString(ZentuTVParseEndpoint(*saved).value_or(*saved));
+}
+
+std::span<const ScreenEntry> ScreenRegistry() {
+  return kScreens;
+}
+
+const ScreenEntry* FindScreen(const QString& name) {
+  for (const ScreenEntry& entry : kScreens) {
+    if (name == QLatin1String(entry.name)) return &entry;
+  }
+  return nullptr;
+}
+
+}  // namespace zentutv

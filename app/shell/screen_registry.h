@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <span>
+
+#include "app/kit/zentu_screen.h"  // PushAboveBlankRoot, for factories of pushed screens
+
+class QWidget;
+
+namespace zentutv {
+
+class NavigationStack;
+
+// What `zentutv-assistant --screen` passes to a screen's factory.
+struct ScreenOptions {
+  QString endpoint;  // the settings screen's link, from SettingsScreenLink
+};
+
+// Builds one screen and puts it into `stack` (as the root, or pushed above a blank root).
+// A screen that needs time to settle (a page loading) declares a `settled()` signal; the
+// screenshot waits for it. Main thread only.
+using ScreenFactory = std::function<void(NavigationStack& stack, const ScreenOptions& options)>;
+
+struct ScreenEntry {
+  const char* name;
+  ScreenFactory make;
+};
+
+// The link the settings screen opens: `endpoint` normalized, else the saved link. None, with
+// `*problem` set, when `endpoint` is no settings link or, without it, none is saved.
+std::optional<QString> SettingsScreenLink(const QString& endpoint, QString* problem);
+
+// Every screen the assistant can show on its own, in the order --help lists them.
+std::span<const ScreenEntry> ScreenRegistry();
+const ScreenEntry* FindScreen(const QString& name);
+
+}  // namespace zentutv
