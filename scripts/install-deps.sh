@@ -19,6 +19,8 @@ packages=(
   qt6-base-dev qt6-webengine-dev qt6-multimedia-dev libzxing-dev qrencode
   fonts-noto-cjk fonts-material-design-icons-iconfont
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  # the running assistant under a virtual X server, read through the accessibility bus
+  xvfb at-spi2-core python3-pyatspi
 )
 
 say() { echo "install-deps: $*"; }
