@@ -21,6 +21,8 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # the running assistant under a virtual X server, read through the accessibility bus
   xvfb at-spi2-core python3-pyatspi
+  # desktop integration and the Debian package: man pages, validators, CPack's shlibdeps and file
+  help2man desktop-file-utils appstream lintian dpkg-dev file
 )
 
 say() { echo "install-deps: $*"; }
