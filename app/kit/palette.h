@@ -37,6 +37,10 @@ inline constexpr uint32_t kSecondaryPageButtonOutline = 0xD2DBEA;
 inline constexpr uint32_t kCaution = 0xFFC382;
 inline constexpr uint32_t kCautionFill = 0x342D26;
 inline constexpr uint32_t kCautionBorder = 0x594830;
+// The install notice button on the install options screen: caution title on a dark amber fill.
+inline constexpr uint32_t kCautionButtonFill = 0x30251B;
+// The track of the APK transfer bar.
+inline constexpr uint32_t kProgressTrack = 0x273449;
 inline constexpr uint32_t kDestructive = 0xFF6B6B;
 inline constexpr uint32_t kAlertFill = 0x1C2433;
 inline constexpr uint32_t kAlertDim = 0x000000;

@@ -41,7 +41,7 @@ bool InstallsPickedFile(const ZentuTVInstallPackage& package);
 // The heading and the buttons once the run ended.
 struct FinishLook {
   std::string heading;
-  bool caution = false;   // the heading's colour: caution, else the primary text
+  bool caution = false;  // the heading's colour: caution, else the primary text
   bool show_retry = false;
   bool operator==(const FinishLook&) const = default;
 };

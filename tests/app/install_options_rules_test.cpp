@@ -60,7 +60,11 @@ TEST(InstallOptionsRules, SupportIsAPILevelThenSharedABIWhenBothKnowTheirs) {
       {"no shared ABI", 30, {"arm64-v8a"}, {"x86"}, false, "这个安装包与电视的处理器架构不匹配。"},
       {"package lists none", 30, {}, {"x86"}, true, nullptr},
       {"TV lists none", 30, {"arm64-v8a"}, {}, true, nullptr},
-      {"API too low wins over the ABIs", 19, {"arm64-v8a"}, {"x86"}, false,
+      {"API too low wins over the ABIs",
+       19,
+       {"arm64-v8a"},
+       {"x86"},
+       false,
        "需要 Android API 21 或以上。"},
   };
   for (const Case& c : cases) {
@@ -83,8 +87,10 @@ TEST(InstallOptionsRules, AnAPI19TVCanTakeOnlyLiteWithTwoFollowUps) {
 
   const std::vector<OnlineChoice> choices = OnlineChoicesFor(model, tv);
   ASSERT_EQ(choices.size(), 3u);
-  EXPECT_EQ(choices[0], (OnlineChoice{"标准版", "circle", false, false, "需要 Android API 21 或以上。"}));
-  EXPECT_EQ(choices[1], (OnlineChoice{"守护版", "circle", false, false, "需要 Android API 21 或以上。"}));
+  EXPECT_EQ(choices[0],
+            (OnlineChoice{"标准版", "circle", false, false, "需要 Android API 21 或以上。"}));
+  EXPECT_EQ(choices[1],
+            (OnlineChoice{"守护版", "circle", false, false, "需要 Android API 21 或以上。"}));
   EXPECT_EQ(choices[2], (OnlineChoice{"轻量版", "checkmark.circle.fill", true, true,
                                       "适合老旧或低配置电视，保留核心桌面功能。"}));
   EXPECT_EQ(OfferedPlans(ActivePackage(model), tv),
@@ -101,12 +107,8 @@ TEST(InstallOptionsRules, PlansFollowTheActiveEditionAndTheAPILevel) {
     std::vector<InstallPlan> plans;
   };
   const Case cases[] = {
-      {std::nullopt, 34, {0}},
-      {0, 34, {0, 1, 2}},
-      {1, 34, {0, 2}},
-      {2, 34, {0, 1, 2}},
-      {2, 20, {0, 1}},
-      {1, 20, {0}},
+      {std::nullopt, 34, {0}}, {0, 34, {0, 1, 2}}, {1, 34, {0, 2}},
+      {2, 34, {0, 1, 2}},      {2, 20, {0, 1}},    {1, 20, {0}},
   };
   for (const Case& c : cases) {
     const std::optional<ZentuTVInstallPackage> active =
@@ -175,21 +177,70 @@ TEST(InstallOptionsRules, TheInstallButtonFollowsTheModeItIsIn) {
     InstallButtonLook look;
   };
   const Case cases[] = {
-      {"online, chosen", InstallSource::kOnline, false, false, false, true, 0, {"安装到这台电视", true}},
-      {"online, with a follow-up", InstallSource::kOnline, false, false, false, true, 2,
+      {"online, chosen",
+       InstallSource::kOnline,
+       false,
+       false,
+       false,
+       true,
+       0,
+       {"安装到这台电视", true}},
+      {"online, with a follow-up",
+       InstallSource::kOnline,
+       false,
+       false,
+       false,
+       true,
+       2,
        {"安装并配置", true}},
-      {"online, loading", InstallSource::kOnline, true, false, false, true, 0,
+      {"online, loading",
+       InstallSource::kOnline,
+       true,
+       false,
+       false,
+       true,
+       0,
        {"安装到这台电视", false}},
-      {"online, nothing chosen", InstallSource::kOnline, false, false, false, false, 0,
+      {"online, nothing chosen",
+       InstallSource::kOnline,
+       false,
+       false,
+       false,
+       false,
+       0,
        {"安装到这台电视", false}},
-      {"local while the catalog loads: the file decides", InstallSource::kLocal, true, false, true,
-       false, 0, {"安装到这台电视", true}},
-      {"local while the catalog loads, no file", InstallSource::kLocal, true, false, false, true, 0,
+      {"local while the catalog loads: the file decides",
+       InstallSource::kLocal,
+       true,
+       false,
+       true,
+       false,
+       0,
+       {"安装到这台电视", true}},
+      {"local while the catalog loads, no file",
+       InstallSource::kLocal,
+       true,
+       false,
+       false,
+       true,
+       0,
        {"安装到这台电视", false}},
-      {"local, checking a file", InstallSource::kLocal, false, true, true, false, 1,
+      {"local, checking a file",
+       InstallSource::kLocal,
+       false,
+       true,
+       true,
+       false,
+       1,
        {"安装并配置", false}},
-      {"online while a file is checked: the catalog decides", InstallSource::kOnline, false, true,
-       false, true, 0, {"安装到这台电视", true}},
+      {"online while a file is checked: the catalog decides",
+       InstallSource::kOnline,
+       false,
+       true,
+       false,
+       true,
+       0,
+       {"安装到这台电视", true}},
   };
   for (const Case& c : cases) {
     InstallOptionsModel model;
@@ -212,8 +263,10 @@ TEST(InstallOptionsRules, TheInstallButtonFollowsTheModeItIsIn) {
 TEST(InstallOptionsRules, StatusNotesForEachAnswer) {
   EXPECT_EQ(StatusAfterCatalog(true, std::nullopt), (StatusNote{"选择适合电视的版本。", false}));
   EXPECT_EQ(StatusAfterCatalog(false, "读不到清单"), (StatusNote{"读不到清单", true}));
-  EXPECT_EQ(StatusAfterCatalog(false, std::nullopt), (StatusNote{"暂时查不到电视端正式版。", true}));
-  EXPECT_EQ(StatusAfterFile(true, std::nullopt), (StatusNote{"已核对本地文件的官方 SHA-256。", false}));
+  EXPECT_EQ(StatusAfterCatalog(false, std::nullopt),
+            (StatusNote{"暂时查不到电视端正式版。", true}));
+  EXPECT_EQ(StatusAfterFile(true, std::nullopt),
+            (StatusNote{"已核对本地文件的官方 SHA-256。", false}));
   EXPECT_EQ(StatusAfterFile(false, "不是官方包"), (StatusNote{"不是官方包", true}));
   EXPECT_EQ(StatusAfterFile(false, std::nullopt), (StatusNote{"无法核对本地安装包。", true}));
 
@@ -229,8 +282,7 @@ TEST(InstallOptionsRules, StatusNotesForEachAnswer) {
   EXPECT_EQ(StatusOnSourceChange(model), (StatusNote{"选择适合电视的版本。", false}));
 
   model.source = InstallSource::kLocal;
-  EXPECT_EQ(LocalStatusOnRender(model, TV(19)),
-            (StatusNote{"需要 Android API 21 或以上。", true}));
+  EXPECT_EQ(LocalStatusOnRender(model, TV(19)), (StatusNote{"需要 Android API 21 或以上。", true}));
   EXPECT_FALSE(LocalStatusOnRender(model, TV(34)));
   model.source = InstallSource::kOnline;
   EXPECT_FALSE(LocalStatusOnRender(model, TV(19))) << "only the local segment shows it";
@@ -266,17 +318,41 @@ TEST(InstallOptionsRules, ConfirmationForEachEditionChangeAndPlan) {
   };
   const Case cases[] = {
       {0, {}, 0, false, "向 192.168.1.8:5555 安装官方 ZentuTV 标准版 4.2.1。"},
-      {0, {1}, 0, true,
-       "向 192.168.1.8:5555 安装官方 ZentuTV 标准版 4.2.1。 标准版和守护版共用包名，确认后可以替换已验证的原版别。"},
-      {1, {0}, 2, true,
-       "向 192.168.1.8:5555 安装官方 ZentuTV 守护版 4.2.1。 标准版和守护版共用包名，确认后可以替换已验证的原版别。"
+      {0,
+       {1},
+       0,
+       true,
+       "向 192.168.1.8:5555 安装官方 ZentuTV 标准版 4.2.1。 "
+       "标准版和守护版共用包名，确认后可以替换已验证的原版别。"},
+      {1,
+       {0},
+       2,
+       true,
+       "向 192.168.1.8:5555 安装官方 ZentuTV 守护版 4.2.1。 "
+       "标准版和守护版共用包名，确认后可以替换已验证的原版别。"
        " 安装完成后，助手会逐项检查并尝试开启 ZentuTV 守护权限。"},
-      {1, {3}, 0, true,
-       "向 192.168.1.8:5555 安装官方 ZentuTV 守护版 4.2.1。 标准版和守护版共用包名，确认后可以替换已验证的原版别。"},
-      {0, {0}, 1, false, "向 192.168.1.8:5555 安装官方 ZentuTV 标准版 4.2.1。 安装完成后，尝试设为系统默认桌面。"},
-      {2, {0, 3}, 2, false,
-       "向 192.168.1.8:5555 安装官方 ZentuTV 轻量版 4.2.1。 安装完成后，助手会逐项检查并尝试开启 ZentuTV 守护权限。"},
-      {1, {2}, 1, false, "向 192.168.1.8:5555 安装官方 ZentuTV 守护版 4.2.1。 安装完成后，尝试设为系统默认桌面。"},
+      {1,
+       {3},
+       0,
+       true,
+       "向 192.168.1.8:5555 安装官方 ZentuTV 守护版 4.2.1。 "
+       "标准版和守护版共用包名，确认后可以替换已验证的原版别。"},
+      {0,
+       {0},
+       1,
+       false,
+       "向 192.168.1.8:5555 安装官方 ZentuTV 标准版 4.2.1。 安装完成后，尝试设为系统默认桌面。"},
+      {2,
+       {0, 3},
+       2,
+       false,
+       "向 192.168.1.8:5555 安装官方 ZentuTV 轻量版 4.2.1。 安装完成后，助手会逐项检查并尝试开启 "
+       "ZentuTV 守护权限。"},
+      {1,
+       {2},
+       1,
+       false,
+       "向 192.168.1.8:5555 安装官方 ZentuTV 守护版 4.2.1。 安装完成后，尝试设为系统默认桌面。"},
   };
   for (const Case& c : cases) {
     const ZentuTVInstallPackage package = Record(c.edition, 14);

@@ -57,8 +57,8 @@ TEST(ProgressRules, TheGuardFollowUpPicksTheEditionTheTVOffers) {
     std::optional<ZentuTVEdition> guard;
   };
   const Case cases[] = {
-      {0, {0}, 0},  {1, {1}, 1},  {2, {2}, 2},          {0, {3}, 3}, {1, {3}, 3},
-      {2, {3}, {}}, {0, {2}, {}}, {1, {3, 1}, 1},       {0, {}, {}},
+      {0, {0}, 0},  {1, {1}, 1},  {2, {2}, 2},    {0, {3}, 3}, {1, {3}, 3},
+      {2, {3}, {}}, {0, {2}, {}}, {1, {3, 1}, 1}, {0, {}, {}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FollowUpGuardEdition(c.package, c.candidates), c.guard)
@@ -70,7 +70,8 @@ TEST(ProgressRules, TheGuardFollowUpPicksTheEditionTheTVOffers) {
 TEST(ProgressRules, FollowUpTextsAppendToTheInstallMessage) {
   EXPECT_EQ(SetHomeFollowUpText("已安装。", "已设为默认桌面。"), "已安装。\n\n已设为默认桌面。");
   EXPECT_EQ(NoGuardFollowUpText("已安装。", "读不到状态。"), "已安装。\n\n读不到状态。");
-  EXPECT_EQ(NoGuardFollowUpText("已安装。", std::nullopt), "已安装。\n\n请返回设备页查看守护设置。");
+  EXPECT_EQ(NoGuardFollowUpText("已安装。", std::nullopt),
+            "已安装。\n\n请返回设备页查看守护设置。");
 
   std::vector<ZentuTVGuardPermissionResult> results;
   for (int64_t state = 0; state <= 6; ++state) {

@@ -1,0 +1,222 @@
+#include "app/screens/progress_screen.h"
+
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPropertyAnimation>
+#include <QTimer>
+#include <QToolButton>
+
+#include "app/kit/announce.h"
+#include "app/kit/navigation_stack.h"
+#include "app/kit/page_builders.h"
+#include "app/kit/palette.h"
+#include "app/kit/qt_text.h"
+#include "app/screens/text_color.h"
+#include "tv/editions.h"
+
+namespace zentutv {
+namespace {
+
+constexpr int kBarSteps = 1000;
+constexpr int kBarAnimationMilliseconds = 250;
+
+// The TV the install goes to: its address over the package's edition and version.
+QWidget* TargetPanel(const std::string& host, int64_t port, const std::string& subtitle) {
+  QWidget* texts =
+      ZentuColumn({ZentuText(QtText(host + ":" + std::to_string(port)), palette::kPrimaryText,
+                             TextStyle::kBody, 18, QFont::DemiBold),
+                   ZentuText(QtText(subtitle), palette::kSecondaryText, TextStyle::kFootnote, 13,
+                             QFont::Normal)},
+                  4);
+  return ZentuPanel(
+      {ZentuRow({ZentuSymbol(QStringLiteral("tv.fill"), palette::kAccent), texts}, 12)}, 0);
+}
+
+QProgressBar* TransferBar() {
+  auto* bar = new QProgressBar;
+  bar->setRange(0, kBarSteps);
+  bar->setValue(0);
+  bar->setTextVisible(false);
+  bar->setFixedHeight(4);
+  bar->setAccessibleName(QtText(kProgressBarName));
+  bar->setStyleSheet(
+      QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 2px; }"
+                     " QProgressBar::chunk { background: %2; border-radius: 2px; }")
+          .arg(ZentuColor(palette::kProgressTrack).name(), ZentuColor(palette::kAccent).name()));
+  bar->hide();
+  return bar;
+}
+
+}  // namespace
+
+ZentuProgress::ZentuProgress(std::string host, int64_t port, ZentuTVInstallPackage package,
+                             InstallPlan plan, bool allowEditionChange, InstallServices services,
+                             QWidget* parent)
+    : ZentuScreen(parent),
+      _host(std::move(host)),
+      _port(port),
+      _package(std::move(package)),
+      _plan(plan),
+      _allowEditionChange(allowEditionChange),
+      _services(std::move(services)) {
+  setWindowTitle(QtText(kProgressTitle));
+  QPointer<ZentuProgress> self(this);
+  QBoxLayout* column = ZentuScroll(this);
+  _heading = Heading(QtText(kProgressHeading), 34);
+  column->addWidget(_heading);
+  column->addWidget(TargetPanel(
+      _host, _port, std::string(EditionTitle(_package.edition)) + " " + _package.version));
+  _bar = TransferBar();
+  _barAnimation = new QPropertyAnimation(_bar, "value", this);
+  _barAnimation->setDuration(kBarAnimationMilliseconds);
+  column->addWidget(_bar);
+  _detail = Note(QtText(kProgressPreparing));
+  column->addWidget(_detail);
+  _retry = Action(QtText(kProgressRetry), QStringLiteral("arrow.clockwise"), true, [self] {
+    if (self) self->runInstall();
+  });
+  _retry->hide();
+  column->addWidget(_retry);
+  _done = Action(QtText(kProgressBackToTV), QStringLiteral("arrow.left"), false, [self] {
+    if (self) self->returnToTV();
+  });
+  _done->hide();
+  column->addWidget(_done);
+}
+
+void ZentuProgress::showEvent(QShowEvent* event) {
+  ZentuScreen::showEvent(event);
+  QPointer<ZentuProgress> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (self) self->DidAppear();
+  });
+}
+
+void ZentuProgress::DidAppear() {
+  if (_started) return;
+  _started = true;
+  runInstall();
+}
+
+void ZentuProgress::BlockBack(bool blocked) {
+  NavigationStack* stack = NavigationStack::Of(this);
+  if (stack == nullptr || stack->Top() != this) return;
+  stack->BackButton()->setVisible(!blocked && stack->Depth() > 1);
+}
+
+Progress ZentuProgress::ProgressCallback() {
+  QPointer<ZentuProgress> self(this);
+  return [self](const std::string& text) {
+    if (self) self->updateProgress(text);
+  };
+}
+
+void ZentuProgress::runInstall() {
+  if (_running) return;
+  _running = true;
+  BlockBack(true);
+  _heading->setText(QtText(kProgressRunning));
+  SetTextColor(_heading, palette::kPrimaryText);
+  _barAnimation->stop();
+  _bar->hide();
+  _bar->setValue(0);
+  _barTarget = 0;
+  _retry->hide();
+  _done->hide();
+  _detail->setText(QtText(kProgressCheckingPackage));
+
+  QPointer<ZentuProgress> self(this);
+  const Progress progress = ProgressCallback();
+  auto completion = [self, progress](bool success, const std::string& message) {
+    if (!self) return;
+    self->_installed = success;
+    if (success && self->_plan != kPlanInstallOnly) {
+      self->_heading->setText(QtText(kProgressConfiguring));
+      self->finishSetupAfterInstall(message, progress);
+    } else {
+      self->finish(message);
+    }
+  };
+  const auto& install = InstallsPickedFile(_package) ? _services.ZentuTVInstallLocalAPK
+                                                     : _services.ZentuTVInstallCatalogPackage;
+  install(_host, _port, _package, _allowEditionChange, progress, std::move(completion));
+}
+
+void ZentuProgress::updateProgress(const std::string& text) {
+  _detail->setText(QtText(text));
+  const std::optional<double> fraction = TransferFraction(text);
+  if (!fraction) return;
+  _barTarget = *fraction;
+  _bar->show();
+  _barAnimation->stop();
+  _barAnimation->setStartValue(_bar->value());
+  _barAnimation->setEndValue(static_cast<int>(*fraction * kBarSteps));
+  _barAnimation->start();
+}
+
+void ZentuProgress::finish(const std::string& text) {
+  _running = false;
+  BlockBack(false);
+  const FinishLook look = FinishLookFor(_installed);
+  _heading->setText(QtText(look.heading));
+  SetTextColor(_heading, look.caution ? palette::kCaution : palette::kPrimaryText);
+  _detail->setText(QtText(text));
+  _retry->setVisible(look.show_retry);
+  _done->show();
+  if (window() != nullptr && window()->isVisible()) Announce(this, _heading->text());
+  emit settled();
+}
+
+void ZentuProgress::returnToTV() {
+  NavigationStack* stack = NavigationStack::Of(this);
+  if (stack == nullptr) return;
+  std::vector<bool> desktop_options;
+  for (int i = 0; i < stack->Depth(); ++i) {
+    desktop_options.push_back(stack->At(i)->inherits("zentutv::ZentuDesktopOptions"));
+  }
+  stack->PopTo(stack->At(ReturnTargetIndex(desktop_options)), true);
+}
+
+void ZentuProgress::finishSetupAfterInstall(const std::string& message, Progress progress) {
+  QPointer<ZentuProgress> self(this);
+  if (_plan == kPlanSetHome) {
+    _services.ZentuTVPerformDesktopAction(_host, _port, ZentuTVDesktopActionSetHome,
+                                          _package.edition, progress,
+                                          [self, message](bool, const std::string& text) {
+                                            if (self)
+                                              self->finish(SetHomeFollowUpText(message, text));
+                                          });
+    return;
+  }
+  _services.ZentuTVReadDesktopState(
+      _host, _port, progress,
+      [self, message, progress](std::optional<ZentuTVDesktopState> state,
+                                std::optional<std::string> read) {
+        if (self) self->FinishGuard(message, progress, std::move(state), std::move(read));
+      });
+}
+
+void ZentuProgress::FinishGuard(const std::string& message, Progress progress,
+                                std::optional<ZentuTVDesktopState> state,
+                                std::optional<std::string> read) {
+  const std::optional<ZentuTVEdition> guard =
+      state ? FollowUpGuardEdition(_package.edition, state->guardCandidates()) : std::nullopt;
+  if (!guard) {
+    finish(NoGuardFollowUpText(message, read));
+    return;
+  }
+  QPointer<ZentuProgress> self(this);
+  _services.ZentuTVRunGuardPermissionBatch(
+      _host, _port, *guard, ZentuTVGuardActionEnable, std::move(progress),
+      [self, message](std::optional<std::vector<ZentuTVGuardPermissionResult>> results,
+                      std::optional<std::string> text) {
+        if (self)
+          self->finish(GuardFollowUpText(
+              message, results.value_or(std::vector<ZentuTVGuardPermissionResult>{}), text));
+      });
+}
+
+}  // namespace zentutv
