@@ -18,6 +18,8 @@
 #include "app/shell/screen_registry.h"
 #include "app/shell/visible_texts.h"
 #include "app/update/running_version.h"
+#include "install/install_package.h"
+#include "platform/network_setting.h"
 
 namespace zentutv {
 namespace {
@@ -50,6 +52,66 @@ QString ScreenNames() {
   QStringList names;
   for (const ScreenEntry& entry : ScreenRegistry()) names << QLatin1String(entry.name);
   return names.join(QLatin1Char('|'));
+}
+
+// "HOST:PORT" with a port of 1 to 65535.
+std::optional<std::pair<std::string, int64_t>> ParseTV(const QString& text) {
+  const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+  if (colon <= 0) return std::nullopt;
+  bool ok = false;
+  const int port = text.mid(colon + 1).toInt(&ok);
+  if (!ok || port < 1 || port > 65535) return std::nullopt;
+  return std::pair(text.left(colon).toStdString(), static_cast<int64_t>(port));
+}
+
+std::optional<int64_t> ParseEdition(const QString& key) {
+  for (const InstallEdition& edition : InstallEditions()) {
+    if (key.toStdString() == edition.catalogKey) return edition.edition;
+  }
+  return std::nullopt;
+}
+
+// The install screens' options: the TV, and for the progress screen its package and plan.
+std::optional<QString> ParseInstallOptions(const QCommandLineParser& parser, const QString& screen,
+                                           ScreenOptions& out) {
+  const std::optional<std::pair<std::string, int64_t>> tv =
+      ParseTV(parser.value(QStringLiteral("tv")));
+  if (!tv) return QStringLiteral("--screen %1 needs --tv HOST:PORT").arg(screen);
+  out.host = tv->first;
+  out.port = tv->second;
+  out.apk = parser.value(QStringLiteral("apk")).toStdString();
+  if (screen != QLatin1String("progress")) return std::nullopt;
+  const bool edition_set = parser.isSet(QStringLiteral("edition"));
+  if (edition_set == !out.apk.empty()) {
+    return QStringLiteral("--screen progress needs one of --edition E or --apk FILE");
+  }
+  if (edition_set) {
+    out.edition = ParseEdition(parser.value(QStringLiteral("edition")));
+    if (!out.edition) return QStringLiteral("--edition needs standard, guard or lite");
+  }
+  if (parser.isSet(QStringLiteral("plan"))) {
+    bool ok = false;
+    out.plan = parser.value(QStringLiteral("plan")).toInt(&ok);
+    if (!ok || out.plan < 0 || out.plan > 2) return QStringLiteral("--plan needs 0, 1 or 2");
+  }
+  return std::nullopt;
+}
+
+// --resolve and --cacert, falling back to ZENTUTV_RESOLVE and ZENTUTV_CACERT; installed for
+// every download the screens start.
+std::optional<QString> InstallNetworkOptions(const QCommandLineParser& parser) {
+  std::vector<std::string> resolve;
+  for (const QString& entry : parser.values(QStringLiteral("resolve"))) {
+    resolve.push_back(entry.toStdString());
+  }
+  std::optional<std::string> cacert;
+  if (parser.isSet(QStringLiteral("cacert"))) {
+    cacert = parser.value(QStringLiteral("cacert")).toStdString();
+  }
+  NetworkSettingResult result = MakeNetworkSetting(resolve, cacert);
+  if (!result.setting) return QString::fromStdString(result.message);
+  InstallNetworkSetting(std::move(*result.setting));
+  return std::nullopt;
 }
 
 std::optional<QSize> ParseSize(const QString& text) {
@@ -91,7 +153,29 @@ std::optional<Options> ParseOptions(const QStringList& arguments, bool& help) {
                                     QStringLiteral("LINK"));
   const QCommandLineOption version({QStringLiteral("version")},
                                    QStringLiteral("Print the version."));
-  parser.addOptions({help_option, screen, size, screenshot, texts, text_size, endpoint, version});
+  const QCommandLineOption tv({QStringLiteral("tv")},
+                              QStringLiteral("The TV of the install screens."),
+                              QStringLiteral("HOST:PORT"));
+  const QCommandLineOption edition({QStringLiteral("edition")},
+                                   QStringLiteral("progress: install the newest release of "
+                                                  "standard, guard or lite."),
+                                   QStringLiteral("E"));
+  const QCommandLineOption apk({QStringLiteral("apk")},
+                               QStringLiteral("progress: install this APK file; install-options: "
+                                              "pick it at once."),
+                               QStringLiteral("FILE"));
+  const QCommandLineOption plan({QStringLiteral("plan")},
+                                QStringLiteral("progress: afterwards 0 nothing, 1 set as home, 2 "
+                                               "switch the guard on (default 0)."),
+                                QStringLiteral("N"));
+  const QCommandLineOption resolve({QStringLiteral("resolve")},
+                                   QStringLiteral("Connect to ADDR:PORT for HOST (repeatable)."),
+                                   QStringLiteral("HOST=ADDR:PORT"));
+  const QCommandLineOption cacert({QStringLiteral("cacert")},
+                                  QStringLiteral("Trust this CA as well, for downloads."),
+                                  QStringLiteral("FILE"));
+  parser.addOptions({help_option, screen, size, screenshot, texts, text_size, endpoint, tv, edition,
+                     apk, plan, resolve, cacert, version});
   const auto usage = [&](const QString& message) -> std::optional<Options> {
     std::fprintf(stderr, "zentutv-assistant: %s\n%s", qPrintable(message),
                  qPrintable(parser.helpText()));
@@ -130,6 +214,14 @@ std::optional<Options> ParseOptions(const QStringList& arguments, bool& help) {
     if (!link) return usage(problem);
     options.screen_options.endpoint = *link;
   }
+  if (options.screen == QLatin1String("install-options") ||
+      options.screen == QLatin1String("progress")) {
+    if (std::optional<QString> problem =
+            ParseInstallOptions(parser, options.screen, options.screen_options)) {
+      return usage(*problem);
+    }
+  }
+  if (std::optional<QString> problem = InstallNetworkOptions(parser)) return usage(*problem);
   return options;
 }
 

@@ -1,12 +1,19 @@
 #include "app/shell/screen_registry.h"
 
+#include <QPointer>
 #include <array>
 
 #include "app/kit/navigation_stack.h"
+#include "app/kit/segmented_control.h"
 #include "app/kit/zentu_screen.h"
 #include "app/screens/donate_screen.h"
 #include "app/screens/help_screen.h"
+#include "app/screens/install_options_rules.h"
+#include "app/screens/install_options_screen.h"
+#include "app/screens/install_services.h"
 #include "app/screens/notice_screen.h"
+#include "app/screens/progress_screen.h"
+#include "app/shell/tv_screen_loader.h"
 #include "platform/keychain.h"
 #include "settings_link/endpoint_store.h"
 #include "settings_link/link_form.h"
@@ -43,6 +50,80 @@ void MakeManageRoot(NavigationStack& stack, const ScreenOptions&) {
   stack.Push(ZentuMakeManageController({}, std::move(services)), false);
 }
 
+// Reads the TV's state as the desktop options screen would have, then `next` with it.
+void WithDesktopState(TVScreenLoader* loader, const ScreenOptions& options,
+                      std::function<void(TVScreenLoader*, ZentuTVDesktopState)> next) {
+  QPointer<TVScreenLoader> weak(loader);
+  SystemInstallServices().ZentuTVReadDesktopState(
+      options.host, options.port, [](const std::string&) {},
+      [weak, next](std::optional<ZentuTVDesktopState> state, std::optional<std::string> message) {
+        if (!weak) return;
+        if (!state) return weak->Fail(message.value_or("cannot read the TV's state"));
+        next(weak, std::move(*state));
+      });
+}
+
+// The install options of the TV the options name; with --apk, that file picked at once.
+void MakeInstallOptions(NavigationStack& stack, const ScreenOptions& options) {
+  stack.Push(new TVScreenLoader([options](TVScreenLoader* loader) {
+               WithDesktopState(
+                   loader, options, [options](TVScreenLoader* loader, ZentuTVDesktopState state) {
+                     auto* screen = new ZentuInstallOptions(
+                         options.host, options.port, std::move(state), SystemInstallServices());
+                     loader->Show(screen);
+                     if (options.apk.empty()) return;
+                     screen->sourceSwitch()->Select(1);
+                     screen->documentPicked(options.apk);
+                   });
+             }),
+             false);
+}
+
+// The progress screen with what the options screen would hand over: the package, the plan
+// and whether the TV's state allows an edition change.
+void ShowProgress(TVScreenLoader* loader, const ScreenOptions& options,
+                  const ZentuTVDesktopState& state, ZentuTVInstallPackage package) {
+  const bool allow = AllowEditionChange(package, state);
+  loader->Show(new ZentuProgress(options.host, options.port, std::move(package), options.plan,
+                                 allow, SystemInstallServices()));
+}
+
+void MakeProgress(NavigationStack& stack, const ScreenOptions& options) {
+  stack.Push(new TVScreenLoader([options](TVScreenLoader* loader) {
+               WithDesktopState(
+                   loader, options, [options](TVScreenLoader* loader, ZentuTVDesktopState state) {
+                     QPointer<TVScreenLoader> weak(loader);
+                     const auto chosen = [weak, options, state](
+                                             std::optional<ZentuTVInstallPackage> package,
+                                             std::optional<std::string> message) {
+                       if (!weak) return;
+                       if (!package) return weak->Fail(message.value_or("no such package"));
+                       ShowProgress(weak, options, state, std::move(*package));
+                     };
+                     if (!options.apk.empty()) {
+                       SystemInstallServices().ZentuTVReadLocalAPK(options.apk, chosen);
+                       return;
+                     }
+                     SystemInstallServices().ZentuTVReadInstallCatalog(
+                         [chosen, edition = options.edition](
+                             std::optional<std::vector<ZentuTVInstallPackage>> list,
+                             std::optional<std::string> message) {
+                           std::optional<ZentuTVInstallPackage> newest;
+                           for (const ZentuTVInstallPackage& record :
+                                list.value_or(std::vector<ZentuTVInstallPackage>{})) {
+                             if (record.edition == edition) {
+                               newest = record;
+                               break;
+                             }
+                           }
+                           if (!newest && list) message = "the catalogs list no such edition";
+                           chosen(std::move(newest), std::move(message));
+                         });
+                   });
+             }),
+             false);
+}
+
 // One line per screen: its name and how it enters the stack.
 const std::array kScreens = {
     ScreenEntry{"help", [](NavigationStack& stack,
@@ -59,6 +140,8 @@ const std::array kScreens = {
                 [](NavigationStack& stack, const ScreenOptions&) {
                   PushAboveBlankRoot(stack, new LinkForm());
                 }},
+    ScreenEntry{"install-options", MakeInstallOptions},
+    ScreenEntry{"progress", MakeProgress},
     ScreenEntry{"scanner",
                 [](NavigationStack& stack, const ScreenOptions&) {
                   PushAboveBlankRoot(stack, new TVScanner());

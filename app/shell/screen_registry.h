@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "app/kit/zentu_screen.h"  // PushAboveBlankRoot, for factories of pushed screens
 
@@ -16,6 +18,14 @@ class NavigationStack;
 // What `zentutv-assistant --screen` passes to a screen's factory.
 struct ScreenOptions {
   QString endpoint;  // the settings screen's link, from SettingsScreenLink
+  // The TV of the install screens (--tv HOST:PORT).
+  std::string host;
+  int64_t port = 0;
+  // What the progress screen installs: the newest catalog record of an edition (--edition) or
+  // a picked file (--apk; on the options screen, a pick made at once); and the follow-up.
+  std::optional<int64_t> edition;
+  std::string apk;
+  int64_t plan = 0;
 };
 
 // Builds one screen and puts it into `stack` (as the root, or pushed above a blank root).

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Usage: scripts/install-screens-demo.sh [--build DIR] [--tv-option OPTION]... [--no-catalog]
+#            -- ASSISTANT-ARGS...                      (root: it makes a private test LAN)
+#
+# Runs `zentutv-assistant ASSISTANT-ARGS --tv 192.168.77.2:5555` against one simulated TV
+# (api34 unless a --tv-option says --profile) in a private test LAN, with both release
+# catalogs (the website's and its GitHub mirror) publishing the stand-in APKs of 4.2.1
+# (standard, guard, lite) on zentutv-releasesim, on the phone's own loopback under a CA made for
+# this run. --no-catalog leaves the catalogs unreachable. The assistant's home is a fresh
+# folder, so it starts with a host key of its own. Examples:
+#   scripts/install-screens-demo.sh -- --screen install-options --screenshot /tmp/options.png
+#   scripts/install-screens-demo.sh -- --screen progress --edition lite --plan 1
+#   scripts/install-screens-demo.sh --tv-option --profile --tv-option api19 -- --screen install-options
+# Without --screenshot or --print-texts the window needs a display (DISPLAY or xvfb-run).
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=build
+tv_options=()
+catalog=1
+while (($#)); do
+  case $1 in
+    --build) build=$2; shift 2 ;;
+    --tv-option) tv_options+=("$2"); shift 2 ;;
+    --no-catalog) catalog=0; shift ;;
+    --) shift; break ;;
+    *) echo "install-screens-demo: unknown option $1" >&2; exit 2 ;;
+  esac
+done
+assistant="$root/$build/app/shell/zentutv-assistant"
+tvsim="$root/$build/tools/tvsim/zentutv-tvsim"
+releasesim="$root/$build/tools/releasesim/zentutv-releasesim"
+standins="$root/$build/standins"
+for file in "$assistant" "$tvsim" "$releasesim" "$standins/ZentuTV-4.2.1-lite.apk"; do
+  [[ -e $file ]] || {
+    echo "missing $file (build zentutv-assistant, zentutv-tvsim, zentutv-releasesim, standins)" >&2
+    exit 2
+  }
+done
+[[ " ${tv_options[*]} " == *" --profile "* ]] || tv_options+=(--profile api34)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/home"
+
+# The release site: both catalogs list the three editions; the website and GitHub serve them.
+site="$work/site"
+mirror="$site/raw.githubusercontent.com/Ostrel21/zentu-tv/main/website/updates"
+github="$site/github.com/Ostrel21/zentu-tv/releases/download/v4.2.1"
+mkdir -p "$site/zentutv.app/updates" "$mirror" "$github"
+entry() {  # edition versionCode minSdk
+  local file="ZentuTV-4.2.1-$1.apk"
+  cp "$standins/$file" "$site/zentutv.app/updates/$file"
+  cp "$standins/$file" "$github/$file"
+  printf '"%s": {"sha256": "%s", "versionCode": %s, "minSdk": %s, "github": "%s"}' "$1" \
+    "$(sha256sum "$standins/$file" | cut -d' ' -f1)" "$2" "$3" \
+    "https://github.com/Ostrel21/zentu-tv/releases/download/v4.2.1/$file"
+}
+cat > "$site/zentutv.app/updates/independent.json" <<JSON
+{"schema": 1, "distribution": "independent", "version": "4.2.1", "packages": {
+  $(entry standard 348 21), $(entry guard 348 21), $(entry lite 190 14)}}
+JSON
+cp "$site/zentutv.app/updates/independent.json" "$mirror/"
+
+hosts=(zentutv.app github.com raw.githubusercontent.com objects.githubusercontent.com
+  release-assets.githubusercontent.com)
+san=$(printf 'DNS:%s,' "${hosts[@]}")
+openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj "/CN=ZentuTV Demo CA" \
+  -keyout "$work/ca.key" -out "$work/ca.pem" 2>/dev/null
+openssl req -newkey rsa:2048 -nodes -subj "/CN=zentutv.app" -keyout "$work/server.key" \
+  -out "$work/server.csr" 2>/dev/null
+openssl x509 -req -in "$work/server.csr" -CA "$work/ca.pem" -CAkey "$work/ca.key" \
+  -CAcreateserial -days 1 -extfile <(echo "subjectAltName=${san%,}") -out "$work/server.pem" \
+  2>/dev/null
+network=()
+for host in "${hosts[@]}"; do network+=(--resolve "$host=127.0.0.1:8443"); done
+network+=(--cacert "$work/ca.pem")
+
+"$root/scripts/test-lan.sh" \
+  --tv "exec $tvsim --listen \$ZENTUTV_LAN_ADDR:5555 --state $work/tv ${tv_options[*]}" \
+  -- env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" ZENTUTV_KEYCHAIN=files \
+  bash -c '
+    set -u
+    work=$0 assistant=$1 releasesim=$2 catalog=$3; shift 4
+    if ((catalog)); then
+      "$releasesim" --listen 127.0.0.1:8443 --root "$work/site" --cert "$work/server.pem" \
+        --key "$work/server.key" > "$work/releasesim.out" 2>&1 &
+      for _ in $(seq 100); do grep -q "listening on" "$work/releasesim.out" && break; sleep 0.05; done
+    fi
+    for _ in $(seq 50); do (exec 3<>/dev/tcp/192.168.77.2/5555) 2>/dev/null && break; sleep 0.1; done
+    status=0
+    "$assistant" --tv 192.168.77.2:5555 "$@" || status=$?
+    exit $status' "$work" "$assistant" "$releasesim" "$catalog" "${network[@]}" "$@"
