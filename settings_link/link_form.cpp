@@ -9,6 +9,7 @@
 #include "app/kit/palette.h"
 #include "app/kit/paste_button.h"
 #include "app/kit/qt_text.h"
+#include "app/kit/text_field.h"
 #include "settings_link/manage_rules.h"
 
 namespace zentutv {
@@ -17,23 +18,15 @@ namespace {
 using manage::Axis;
 
 QLineEdit* MakeField() {
-  auto* field = new QLineEdit;
-  field->setFrame(false);
-  field->setPlaceholderText(QtText(kLinkFormPlaceholder));
+  TextFieldLook look;
+  look.text = manage::color::kHeading;
+  look.placeholder = manage::color::kPlaceholderText;
+  look.cursor = manage::color::kCursor;
+  look.minimum_height = 48;
+  auto* field = new ZentuTextField(QtText(kLinkFormPlaceholder), look);
   field->setAccessibleName(QtText(kLinkFormFieldName));
   field->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoAutoUppercase |
                              Qt::ImhNoPredictiveText);
-  field->setMinimumHeight(48);
-  FollowTextSize(field, TextStyle::kBody, 17, QFont::Normal);
-  // Inside the card's style sheet the field's palette base is not used: without a sheet of
-  // its own the field paints white under light text.
-  field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
-  QPalette palette = field->palette();
-  palette.setColor(QPalette::Text, ZentuColor(manage::color::kHeading));
-  palette.setColor(QPalette::PlaceholderText, ZentuColor(manage::color::kPlaceholderText));
-  palette.setColor(QPalette::Highlight, ZentuColor(manage::color::kCursor));
-  palette.setColor(QPalette::Base, Qt::transparent);
-  field->setPalette(palette);
   return field;
 }
 

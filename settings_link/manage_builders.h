@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/kit/palette.h"
+#include "app/kit/screen_appearance.h"
 #include "app/kit/text_style.h"
 
 class QLabel;
@@ -61,7 +62,7 @@ bool IsPrimary(const QAbstractButton* button);
 
 // The base of the tab's screens: the tab's background; the navigation stack shows its bar
 // above them (only a screen that asks, as the root does, hides it at the root).
-class ManageScreen : public QWidget {
+class ManageScreen : public QWidget, public ScreenAppearance {
  public:
   explicit ManageScreen(QWidget* parent = nullptr);
 };

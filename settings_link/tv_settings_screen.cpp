@@ -9,6 +9,7 @@
 #include "app/kit/announce.h"
 #include "app/kit/browser.h"
 #include "app/kit/palette.h"
+#include "app/kit/progress_bar.h"
 #include "app/kit/qt_text.h"
 #include "app/kit/zentu_screen.h"
 
@@ -53,10 +54,8 @@ TVSettingsScreen::TVSettingsScreen(std::string endpoint, TVSettingsCore core,
   _page->setBackgroundColor(zentutv::ZentuColor(zentutv::palette::kScreenBackground));
   _web = new QWebEngineView(this);
   _web->setPage(_page);
-  _progress = new QProgressBar(this);
-  _progress->setRange(0, 100);
-  _progress->setTextVisible(false);
-  _progress->setMaximumHeight(3);
+  _progress = zentutv::ZentuProgressBar(QString());
+  _progress->setParent(this);
   buildCard();
 
   auto* layout = new QVBoxLayout(this);
@@ -74,7 +73,9 @@ TVSettingsScreen::TVSettingsScreen(std::string endpoint, TVSettingsCore core,
   });
   connect(_page, &QWebEnginePage::loadingChanged, this, &TVSettingsScreen::loadingChanged);
   connect(_page, &QWebEnginePage::loadProgress, this, [this](int progress) {
-    if (progress > kProgressStart) _progress->setValue(std::max(progress, kProgressCommitted));
+    if (progress > kProgressStart) {
+      zentutv::SetProgressFraction(_progress, std::max(progress, kProgressCommitted) / 100.0);
+    }
   });
   connect(_page, &QWebEnginePage::newWindowRequested, this, &TVSettingsScreen::newWindowRequested);
   connect(_page, &SettingsWebPage::refusedWithCard, this, &TVSettingsScreen::showError);
@@ -144,7 +145,7 @@ void TVSettingsScreen::reload() {
   _errorCard->hide();
   _web->show();
   _progress->show();
-  _progress->setValue(kProgressStart);
+  zentutv::SetProgressFraction(_progress, kProgressStart / 100.0);
   _timeout.start();
   QWebEngineHttpRequest request(QUrl(FromStd(_endpoint)));
   request.setHeader("Cache-Control", "no-cache");

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/kit/palette.h"
+#include "app/kit/screen_appearance.h"
 #include "app/kit/symbols.h"
 #include "app/kit/text_style.h"
 
@@ -95,15 +96,16 @@ QWidget* NavigationStack::At(int index) const {
 }
 
 void NavigationStack::Push(QWidget* screen, bool animated) {
+  QWidget* leaving = Top();
   Adopt(screen);
-  ShowTop(animated, true);
+  Transition(leaving, animated, true);
 }
 
 bool NavigationStack::Pop(bool animated) {
   if (screens_.size() < 2) return false;
   QPointer<QWidget> leaving = screens_.back();
   screens_.pop_back();
-  ShowTop(animated, false);
+  Transition(leaving, animated, false);
   if (leaving) {
     pages_->removeWidget(leaving);
     leaving->deleteLater();
@@ -115,8 +117,9 @@ bool NavigationStack::PopTo(QWidget* screen, bool animated) {
   const auto found = std::find(screens_.begin(), screens_.end(), screen);
   if (found == screens_.end()) return false;
   std::vector<QPointer<QWidget>> leaving(found + 1, screens_.end());
+  QWidget* top = Top();
   screens_.erase(found + 1, screens_.end());
-  ShowTop(animated, false);
+  Transition(top, animated, false);
   for (const QPointer<QWidget>& gone : leaving) {
     if (gone) {
       pages_->removeWidget(gone);
@@ -128,13 +131,14 @@ bool NavigationStack::PopTo(QWidget* screen, bool animated) {
 
 void NavigationStack::ReplaceAbove(QWidget* base, QWidget* screen, bool animated) {
   const auto found = std::find(screens_.begin(), screens_.end(), base);
+  QWidget* top = Top();
   std::vector<QPointer<QWidget>> leaving;
   if (found != screens_.end()) {
     leaving.assign(found + 1, screens_.end());
     screens_.erase(found + 1, screens_.end());
   }
   Adopt(screen);
-  ShowTop(animated, true);
+  Transition(top, animated, true);
   for (const QPointer<QWidget>& gone : leaving) {
     if (gone) {
       pages_->removeWidget(gone);
@@ -180,14 +184,73 @@ NavigationStack* NavigationStack::Of(const QWidget* widget) {
   return nullptr;
 }
 
-void NavigationStack::ShowTop(bool animated, bool forward) {
+void NavigationStack::SetOnScreen(bool on, bool animated) {
+  if (on == on_screen_) return;
+  FinishPendingAppearance();
+  on_screen_ = on;
+  QPointer<QWidget> top = Top();
+  if (top == nullptr) return;
+  if (on) {
+    WillAppear(top, animated);
+    if (top) DidAppear(top, animated);
+  } else {
+    WillDisappear(top, animated);
+  }
+}
+
+void NavigationStack::Transition(QWidget* leaving, bool animated, bool forward) {
+  FinishPendingAppearance();
+  QPointer<QWidget> arriving = Top();
+  const bool tell = on_screen_ && arriving != leaving;
+  if (tell && leaving != nullptr) WillDisappear(leaving, animated);
+  if (tell && arriving) WillAppear(arriving, animated);
+  QAbstractAnimation* slide = ShowTop(animated, forward);
+  if (!tell || !arriving || Top() != arriving) return;
+  if (slide == nullptr) {
+    DidAppear(arriving, animated);
+    return;
+  }
+  pending_did_appear_ = arriving;
+  pending_animated_ = animated;
+  connect(slide, &QAbstractAnimation::finished, this, [this, arriving] {
+    if (arriving && pending_did_appear_ == arriving) FinishPendingAppearance();
+  });
+}
+
+void NavigationStack::FinishPendingAppearance() {
+  QPointer<QWidget> screen = pending_did_appear_;
+  pending_did_appear_ = nullptr;
+  if (screen) DidAppear(screen, pending_animated_);
+}
+
+void NavigationStack::WillAppear(QWidget* screen, bool animated) {
+  if (auto* observer = dynamic_cast<ScreenAppearance*>(screen)) {
+    observer->ScreenWillAppear(animated);
+  }
+  emit screenWillAppear(screen, animated);
+}
+
+void NavigationStack::DidAppear(QWidget* screen, bool animated) {
+  if (auto* observer = dynamic_cast<ScreenAppearance*>(screen)) observer->ScreenDidAppear(animated);
+  emit screenDidAppear(screen, animated);
+}
+
+void NavigationStack::WillDisappear(QWidget* screen, bool animated) {
+  if (auto* observer = dynamic_cast<ScreenAppearance*>(screen)) {
+    observer->ScreenWillDisappear(animated);
+  }
+  emit screenWillDisappear(screen, animated);
+}
+
+QAbstractAnimation* NavigationStack::ShowTop(bool animated, bool forward) {
   last_animated_ = animated;
   QWidget* top = Top();
-  if (top == nullptr) return;
+  if (top == nullptr) return nullptr;
   pages_->setCurrentWidget(top);
   UpdateBar();
+  QPropertyAnimation* slide = nullptr;
   if (animated && top->isVisible()) {
-    auto* slide = new QPropertyAnimation(top, "pos", top);
+    slide = new QPropertyAnimation(top, "pos", top);
     const QPoint end = top->pos();
     const int offset = forward ? top->width() : -top->width() / 3;
     slide->setStartValue(end + QPoint(offset, 0));
@@ -197,6 +260,7 @@ void NavigationStack::ShowTop(bool animated, bool forward) {
     slide->start(QAbstractAnimation::DeleteWhenStopped);
   }
   emit topChanged(top);
+  return slide;
 }
 
 void NavigationStack::UpdateBar() {

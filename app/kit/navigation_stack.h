@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+class QAbstractAnimation;
 class QLabel;
 class QStackedLayout;
 class QToolButton;
@@ -32,7 +33,13 @@ struct RightItem {
 
 // A stack of screens under one navigation bar (title from the top screen's windowTitle, a bare
 // back arrow below the root, an optional right item). Pushes and pops slide when animated.
-// The stack owns its screens: a popped screen is deleted. Main thread only.
+// The stack owns its screens: a popped screen is deleted.
+//
+// Appearance: while the stack is on screen, every change of its top screen tells the leaving
+// screen "will disappear", then the arriving one "will appear" and, once the slide has ended
+// (at once when not animated), "did appear"; each exactly once, to screens that implement
+// ScreenAppearance, and as the signals below for anyone watching. A tab bar switching tabs
+// calls SetOnScreen on the stacks it hides and shows. Main thread only.
 class NavigationStack final : public QWidget {
   Q_OBJECT
  public:
@@ -55,6 +62,12 @@ class NavigationStack final : public QWidget {
 
   // The right item shown while `screen` is on top; an empty symbol removes it.
   void SetRightItem(QWidget* screen, RightItem item);
+  // Whether the stack's screens count as on screen (true from the start); a tab bar takes the
+  // stacks of hidden tabs off screen before their roots are pushed. Switching tells the top
+  // screen "will disappear", or "will appear" then "did appear"; nothing when already so.
+  bool OnScreen() const { return on_screen_; }
+  void SetOnScreen(bool on, bool animated);
+
   // Screens built on the install-side base hide the bar at the root; others always show it.
   static void SetBarHiddenAtRoot(QWidget* screen, bool hidden);
 
@@ -68,10 +81,21 @@ class NavigationStack final : public QWidget {
 
  signals:
   void topChanged(QWidget* top);
+  void screenWillAppear(QWidget* screen, bool animated);
+  void screenDidAppear(QWidget* screen, bool animated);
+  void screenWillDisappear(QWidget* screen, bool animated);
 
  private:
   void Adopt(QWidget* screen);
-  void ShowTop(bool animated, bool forward);
+  // Shows the new top after `leaving` was the top, with the appearance events.
+  void Transition(QWidget* leaving, bool animated, bool forward);
+  // Starts the slide; the animation, or nullptr when nothing moves.
+  QAbstractAnimation* ShowTop(bool animated, bool forward);
+  void WillAppear(QWidget* screen, bool animated);
+  void WillDisappear(QWidget* screen, bool animated);
+  void DidAppear(QWidget* screen, bool animated);
+  // Sends a "did appear" still waiting for its slide to end.
+  void FinishPendingAppearance();
   void UpdateBar();
 
   std::vector<QPointer<QWidget>> screens_;
@@ -81,6 +105,9 @@ class NavigationStack final : public QWidget {
   QToolButton* right_ = nullptr;
   QStackedLayout* pages_ = nullptr;
   bool last_animated_ = false;
+  bool on_screen_ = true;
+  QPointer<QWidget> pending_did_appear_;
+  bool pending_animated_ = false;
 };
 
 }  // namespace zentutv

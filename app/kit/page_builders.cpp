@@ -253,6 +253,10 @@ void StylePageSurface(QWidget* view, uint32_t fill, std::optional<uint32_t> bord
                           .arg(corner_radius));
 }
 
+void StyleCautionSurface(QWidget* view, int corner_radius) {
+  StylePageSurface(view, palette::kCautionFill, palette::kCautionBorder, corner_radius);
+}
+
 QLabel* DeviceGlyph(int size, double points) {
   QLabel* glyph = PageIcon(QStringLiteral("tv"), palette::kPrimaryText, size, points);
   glyph->setFixedSize(size, size);

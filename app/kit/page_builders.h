@@ -59,6 +59,9 @@ QWidget* PageDivider();
 void StylePageSurface(QWidget* view, uint32_t fill, std::optional<uint32_t> border,
                       int corner_radius);
 QLabel* DeviceGlyph(int size, double points);
+// The caution surface: StylePageSurface with fill #342D26 and border #594830 (the install home's
+// notice row).
+void StyleCautionSurface(QWidget* view, int corner_radius = 13);
 
 // The accessible name given to a PageRow: "title，subtitle", or the title alone.
 QString PageRowAccessibleName(const QString& title, const QString& subtitle);

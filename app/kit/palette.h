@@ -44,6 +44,13 @@ inline constexpr uint32_t kProgressTrack = 0x273449;
 inline constexpr uint32_t kDestructive = 0xFF6B6B;
 inline constexpr uint32_t kAlertFill = 0x1C2433;
 inline constexpr uint32_t kAlertDim = 0x000000;
+inline constexpr uint32_t kProgressTrack = 0x273449;
+inline constexpr uint32_t kProgress = kAccent;
+inline constexpr uint32_t kFieldText = kPrimaryText;
+inline constexpr uint32_t kFieldPlaceholder = 0x8EA2BE;
+inline constexpr uint32_t kFieldCursor = kAccent;
+inline constexpr uint32_t kTabItem = kSecondaryText;
+inline constexpr uint32_t kTabItemSelected = kAccent;
 
 // The Manage tab's own set: sizes and colours differ from the install side's.
 inline constexpr uint32_t kManageCardBorder = 0x273349;

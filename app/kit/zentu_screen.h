@@ -2,13 +2,15 @@
 
 #include <QWidget>
 
+#include "app/kit/screen_appearance.h"
+
 namespace zentutv {
 
 class NavigationStack;
 
 // Base of every install-side screen: the dark background, the dark palette forced, and no
 // navigation bar while the screen is the root of its stack. Main thread only.
-class ZentuScreen : public QWidget {
+class ZentuScreen : public QWidget, public ScreenAppearance {
   Q_OBJECT
  public:
   explicit ZentuScreen(QWidget* parent = nullptr);

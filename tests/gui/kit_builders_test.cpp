@@ -1,0 +1,170 @@
+// The kit's builders for the install side (progress bar, text field, caution surface, tab bar),
+// rendered offscreen and read back from the pixels Qt drew.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QImage>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QStyleHints>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/kit/page_builders.h"
+#include "app/kit/palette.h"
+#include "app/kit/progress_bar.h"
+#include "app/kit/tab_bar.h"
+#include "app/kit/text_field.h"
+#include "app/kit/zentu_screen.h"
+
+namespace zentutv {
+namespace {
+
+std::unique_ptr<QWidget> Host(QWidget* view, int width) {
+  auto window = std::make_unique<QWidget>();
+  ApplyScreenBackground(window.get(), palette::kScreenBackground);
+  auto* layout = new QVBoxLayout(window.get());
+  layout->setContentsMargins(10, 10, 10, 10);
+  layout->addWidget(view);
+  layout->addStretch(1);
+  window->resize(width, 300);
+  window->show();
+  QApplication::processEvents();
+  return window;
+}
+
+QImage Grab(QWidget* view) {
+  QImage image = view->grab().toImage();
+  image.setDevicePixelRatio(1);
+  return image.scaled(view->size());
+}
+
+// Whether any pixel of `image` inside `area` is exactly `rgb`.
+bool Holds(const QImage& image, const QRect& area, uint32_t rgb) {
+  const QColor wanted = ZentuColor(rgb);
+  const QRect inside = area.intersected(image.rect());
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+      if (image.pixelColor(x, y) == wanted) return true;
+    }
+  }
+  return false;
+}
+
+TEST(ProgressBarTest, TrackAndProgressInThePaletteAndAFractionClamped) {
+  QProgressBar* bar = ZentuProgressBar(QStringLiteral("APK 传输进度"));
+  auto window = Host(bar, 220);
+  EXPECT_EQ(bar->accessibleName(), QStringLiteral("APK 传输进度"));
+  EXPECT_FALSE(bar->isTextVisible());
+  SetProgressFraction(bar, 0.5);
+  QApplication::processEvents();
+  const QImage image = Grab(bar);
+  const int middle = bar->height() / 2;
+  EXPECT_EQ(image.pixelColor(bar->width() / 4, middle), ZentuColor(palette::kProgress))
+      << "the filled half";
+  EXPECT_EQ(image.pixelColor(bar->width() * 3 / 4, middle), ZentuColor(palette::kProgressTrack))
+      << "the track beyond it";
+  for (const auto& [given, shown] :
+       std::vector<std::pair<double, double>>{{-0.3, 0}, {0, 0}, {0.257, 0.257}, {1, 1}, {4, 1}}) {
+    SetProgressFraction(bar, given);
+    EXPECT_DOUBLE_EQ(ProgressFraction(bar), shown) << given;
+  }
+}
+
+TEST(TextFieldTest, ColoursHeightAndACursorInTheCursorColour) {
+  QGuiApplication::styleHints()->setCursorFlashTime(0);  // a steady cursor to read back
+  TextFieldLook look;
+  look.clear_button = true;
+  auto* field = new ZentuTextField(QStringLiteral("例如 192.168.1.21"), look);
+  auto* other = new ZentuTextField(QStringLiteral("六位数字"));
+  auto window = Host(ZentuColumn({field, other}, 8), 320);
+  EXPECT_GE(field->height(), 42);
+  EXPECT_EQ(field->accessibleName(), QStringLiteral("例如 192.168.1.21"))
+      << "the placeholder names the field unless the screen says otherwise";
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  field->setFocus();
+  QApplication::processEvents();
+  ASSERT_FALSE(other->hasFocus());
+  EXPECT_TRUE(Holds(Grab(other), other->rect(), palette::kFieldPlaceholder))
+      << "the placeholder in its own colour";
+  EXPECT_FALSE(Holds(Grab(other), other->rect(), palette::kFieldCursor)) << "no cursor unfocused";
+
+  QTest::keyClicks(field, QStringLiteral("10.0.0.7"));
+  QApplication::processEvents();
+  const QRect cursor = field->DrawnCursor();
+  ASSERT_FALSE(cursor.isEmpty()) << "a focused field shows its cursor";
+  const QImage typed = Grab(field);
+  EXPECT_EQ(typed.pixelColor(cursor.center()), ZentuColor(palette::kFieldCursor))
+      << "the cursor is drawn in the accent colour, not the text colour";
+  EXPECT_TRUE(Holds(typed, QRect(0, 0, cursor.left() - 2, field->height()), palette::kFieldText))
+      << "the text keeps the text colour";
+
+  auto clear_button = [field] {
+    for (QToolButton* button : field->findChildren<QToolButton*>()) {
+      if (button->isVisible()) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(clear_button()) << "a clear button while editing a field with text";
+  field->selectAll();
+  QApplication::processEvents();
+  EXPECT_TRUE(field->DrawnCursor().isEmpty()) << "a selection shows no cursor";
+  other->setFocus();
+  QApplication::processEvents();
+  EXPECT_FALSE(clear_button()) << "none once editing ends";
+  EXPECT_TRUE(field->DrawnCursor().isEmpty());
+  QGuiApplication::styleHints()->setCursorFlashTime(1000);
+}
+
+TEST(CautionSurfaceTest, FillAndBorderOfTheNoticeRow) {
+  QAbstractButton* row =
+      PageRow(QStringLiteral("关于手机助手，先说清楚"), QString(), QStringLiteral("info.circle"),
+              palette::kCaution, palette::kCaution, {});
+  StyleCautionSurface(row);
+  auto window = Host(row, 320);
+  const QImage image = Grab(row);
+  EXPECT_EQ(image.pixelColor(row->width() / 2, 3), ZentuColor(palette::kCautionFill));
+  EXPECT_EQ(image.pixelColor(row->width() / 2, 0), ZentuColor(palette::kCautionBorder));
+  EXPECT_TRUE(Holds(image, row->rect(), palette::kCaution)) << "title and icon in caution colour";
+}
+
+TEST(TabBarTest, BarColoursSelectedItemAndOneSignalPerChange) {
+  ZentuTabBar bar;
+  bar.AddTab(QStringLiteral("安装与调试"), QStringLiteral("tv"));
+  bar.AddTab(QStringLiteral("管理 ZentuTV"), QStringLiteral("slider.horizontal.3"));
+  bar.AddTab(QStringLiteral("帮助"), QStringLiteral("questionmark.circle"));
+  bar.resize(390, bar.sizeHint().height());
+  bar.show();
+  QApplication::processEvents();
+  EXPECT_EQ(bar.Current(), 0) << "the first tab starts selected";
+  QSignalSpy changed(&bar, &ZentuTabBar::currentChanged);
+
+  bar.Item(2)->click();
+  bar.Item(2)->click();
+  ASSERT_EQ(changed.count(), 1) << "a second tap on the selected item changes nothing";
+  EXPECT_EQ(changed.at(0).at(0).toInt(), 2);
+  EXPECT_TRUE(bar.Item(2)->isChecked());
+  EXPECT_FALSE(bar.Item(0)->isChecked());
+  EXPECT_EQ(bar.Item(2)->font().weight(), QFont::DemiBold);
+  EXPECT_EQ(bar.Item(0)->font().weight(), QFont::Medium);
+  EXPECT_EQ(bar.Item(0)->font().pixelSize(), 11) << "fixed, whatever the text size";
+
+  QApplication::processEvents();
+  const QImage image = Grab(&bar);
+  EXPECT_EQ(image.pixelColor(5, 0), ZentuColor(palette::kTabBarHairline));
+  const QRect selected = bar.Item(2)->geometry();
+  const QRect unselected = bar.Item(0)->geometry();
+  EXPECT_TRUE(Holds(image, selected, palette::kTabItemSelected)) << "selected in the accent";
+  EXPECT_FALSE(Holds(image, selected, palette::kTabItem));
+  EXPECT_TRUE(Holds(image, unselected, palette::kTabItem)) << "unselected in secondary text";
+  EXPECT_FALSE(Holds(image, unselected, palette::kTabItemSelected));
+  // Off the items' glyphs, the bar's own background.
+  EXPECT_EQ(image.pixelColor(2, bar.height() - 2), ZentuColor(palette::kTabBar));
+}
+
+}  // namespace
+}  // namespace zentutv
