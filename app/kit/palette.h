@@ -44,7 +44,6 @@ inline constexpr uint32_t kProgressTrack = 0x273449;
 inline constexpr uint32_t kDestructive = 0xFF6B6B;
 inline constexpr uint32_t kAlertFill = 0x1C2433;
 inline constexpr uint32_t kAlertDim = 0x000000;
-inline constexpr uint32_t kProgressTrack = 0x273449;
 inline constexpr uint32_t kProgress = kAccent;
 inline constexpr uint32_t kFieldText = kPrimaryText;
 inline constexpr uint32_t kFieldPlaceholder = 0x8EA2BE;

@@ -13,6 +13,7 @@
 #include "app/kit/navigation_stack.h"
 #include "app/kit/page_builders.h"
 #include "app/kit/palette.h"
+#include "app/kit/progress_bar.h"
 #include "app/kit/qt_text.h"
 #include "app/screens/text_color.h"
 #include "tv/editions.h"
@@ -36,16 +37,8 @@ QWidget* TargetPanel(const std::string& host, int64_t port, const std::string& s
 }
 
 QProgressBar* TransferBar() {
-  auto* bar = new QProgressBar;
+  QProgressBar* bar = ZentuProgressBar(QtText(kProgressBarName));
   bar->setRange(0, kBarSteps);
-  bar->setValue(0);
-  bar->setTextVisible(false);
-  bar->setFixedHeight(4);
-  bar->setAccessibleName(QtText(kProgressBarName));
-  bar->setStyleSheet(
-      QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 2px; }"
-                     " QProgressBar::chunk { background: %2; border-radius: 2px; }")
-          .arg(ZentuColor(palette::kProgressTrack).name(), ZentuColor(palette::kAccent).name()));
   bar->hide();
   return bar;
 }
