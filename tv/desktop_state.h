@@ -63,14 +63,21 @@ class ZentuTVDesktopState {
   DesktopStateFields fields_;
 };
 
-// The one way to make a state; only the reader uses it.
+// The one way to make a state: the reader, and scripted cores that stand in for a TV.
 class DesktopStateBuilder {
  private:
   friend std::optional<ZentuTVDesktopState> ReadDesktopState(TVLink& link, std::string& message,
                                                              KeyValueStore& store);
+  friend ZentuTVDesktopState ScriptedDesktopState(DesktopStateFields fields);
   static ZentuTVDesktopState Build(DesktopStateFields fields) {
     return ZentuTVDesktopState(std::move(fields));
   }
 };
+
+// A state no TV reported, for a scripted core (widget tests, the screen registry's samples).
+// Harmless to hand to an action: every action re-reads the TV before it writes.
+inline ZentuTVDesktopState ScriptedDesktopState(DesktopStateFields fields) {
+  return DesktopStateBuilder::Build(std::move(fields));
+}
 
 }  // namespace zentutv
