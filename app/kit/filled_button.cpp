@@ -64,9 +64,11 @@ void FilledButton::paintEvent(QPaintEvent*) {
   QPainterPath shape;
   shape.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), look_.corner_radius,
                        look_.corner_radius);
-  QColor fill = ZentuColor(look_.fill);
-  if (isDown()) fill = fill.darker(115);
-  painter.fillPath(shape, fill);
+  if (!look_.clear_fill) {
+    QColor fill = ZentuColor(look_.fill);
+    if (isDown()) fill = fill.darker(115);
+    painter.fillPath(shape, fill);
+  }
   if (look_.outline) {
     painter.setPen(QPen(ZentuColor(*look_.outline), 1));
     painter.drawPath(shape);

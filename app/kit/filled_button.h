@@ -13,6 +13,7 @@ namespace zentutv {
 // How a filled button looks: the kit's buttons differ only in these values.
 struct FilledButtonLook {
   uint32_t fill = 0;
+  bool clear_fill = false;  // no fill at all: a text button
   uint32_t title = 0;
   std::optional<uint32_t> outline;
   int corner_radius = 0;

@@ -41,6 +41,11 @@ inline constexpr uint32_t kCautionBorder = 0x594830;
 inline constexpr uint32_t kCautionButtonFill = 0x30251B;
 // The track of the APK transfer bar.
 inline constexpr uint32_t kProgressTrack = 0x273449;
+// A state the TV confirmed: connected, default home set, accessibility on.
+inline constexpr uint32_t kConfirmed = 0x92E9A0;
+// The donation row of the desktop options screen: text and border, fill.
+inline constexpr uint32_t kDonationText = 0xFBC5A7;
+inline constexpr uint32_t kDonationFill = 0x2B2329;
 inline constexpr uint32_t kDestructive = 0xFF6B6B;
 inline constexpr uint32_t kAlertFill = 0x1C2433;
 inline constexpr uint32_t kAlertDim = 0x000000;

@@ -8,7 +8,7 @@
 namespace zentutv {
 namespace {
 
-bool Contains(const std::vector<ZentuTVEdition>& editions, ZentuTVEdition edition) {
+bool ListsEdition(const std::vector<ZentuTVEdition>& editions, ZentuTVEdition edition) {
   return std::find(editions.begin(), editions.end(), edition) != editions.end();
 }
 
@@ -35,7 +35,7 @@ DeviceCard DeviceCardFor(const ZentuTVDesktopState* state, std::string_view host
 }
 
 ZentuTVEdition ShownEdition(const ZentuTVDesktopState& state, ZentuTVEdition current) {
-  if (Contains(state.editions(), current)) return current;
+  if (ListsEdition(state.editions(), current)) return current;
   return state.editions().empty() ? -1 : state.editions().front();
 }
 
@@ -57,22 +57,22 @@ DesktopSettings DesktopSettingsFor(const ZentuTVDesktopState& state, ZentuTVEdit
       settings.editionMenu.push_back({installed, InstalledEditionTitle(installed)});
     }
   }
-  const bool offered = Contains(state.homeCandidates(), edition);
+  const bool offered = ListsEdition(state.homeCandidates(), edition);
   const bool is_home = state.homeEdition() == edition;
   settings.home.title = std::string(kDesktopHomeTitle);
-  settings.home.subtitle =
-      std::string(is_home ? kDesktopHomeSet : offered ? kDesktopHomeOffered : kDesktopHomeOnTV);
+  settings.home.subtitle = std::string(is_home   ? kDesktopHomeSet
+                                       : offered ? kDesktopHomeOffered
+                                                 : kDesktopHomeOnTV);
   settings.home.subtitleTone = is_home ? Tone::kConfirmed : Tone::kSecondary;
-  settings.homeAction = offered && !is_home ? ZentuTVDesktopActionSetHome
-                                            : ZentuTVDesktopActionOpenHomeSettings;
-  if (Contains(state.guardCandidates(), edition)) {
-    const bool on = Contains(state.enabledGuards(), edition);
-    settings.guard = DesktopRow{
-        std::string(kDesktopGuardTitle),
-        std::string(on                        ? kDesktopGuardOn
-                    : state.guardStateKnown() ? kDesktopGuardOff
-                                              : kDesktopGuardUnknown),
-        on ? Tone::kConfirmed : Tone::kSecondary};
+  settings.homeAction =
+      offered && !is_home ? ZentuTVDesktopActionSetHome : ZentuTVDesktopActionOpenHomeSettings;
+  if (ListsEdition(state.guardCandidates(), edition)) {
+    const bool on = ListsEdition(state.enabledGuards(), edition);
+    settings.guard = DesktopRow{std::string(kDesktopGuardTitle),
+                                std::string(on                        ? kDesktopGuardOn
+                                            : state.guardStateKnown() ? kDesktopGuardOff
+                                                                      : kDesktopGuardUnknown),
+                                on ? Tone::kConfirmed : Tone::kSecondary};
   }
   return settings;
 }

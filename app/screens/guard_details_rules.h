@@ -59,6 +59,8 @@ struct BatchConfirmation {
 BatchConfirmation BatchConfirmationFor(bool enable);
 
 // The first check runs on the first appearance only.
-inline bool GuardChecksOnAppear(bool started) { return !started; }
+inline bool GuardChecksOnAppear(bool started) {
+  return !started;
+}
 
 }  // namespace zentutv

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/kit/zentu_screen.h"
+#include "app/screens/install_options_rules.h"  // InstallPlan
 #include "app/screens/install_services.h"
 #include "app/screens/progress_rules.h"
 

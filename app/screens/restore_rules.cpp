@@ -16,12 +16,11 @@ std::string FactoryHomeText(const std::optional<std::string>& original_home) {
 RemovalConfirmation RemovalConfirmationFor(bool uninstall) {
   if (uninstall) {
     return {"确认卸载 ZentuTV？",
-            "助手会再次核实原厂桌面。卸载会移除当前电视用户的这版 ZentuTV 和应用数据。",
-            "确认卸载", true};
+            "助手会再次核实原厂桌面。卸载会移除当前电视用户的这版 ZentuTV 和应用数据。", "确认卸载",
+            true};
   }
-  return {"恢复原厂桌面？",
-          "助手会尝试选回原厂桌面、关闭本版 ZentuTV 守护，并核对原厂桌面已显示。", "确认恢复",
-          false};
+  return {"恢复原厂桌面？", "助手会尝试选回原厂桌面、关闭本版 ZentuTV 守护，并核对原厂桌面已显示。",
+          "确认恢复", false};
 }
 
 RecoveryOutcome RecoveryOutcomeFor(bool uninstall, bool success, const std::string& message) {

@@ -20,6 +20,7 @@
 #include "app/update/running_version.h"
 #include "install/install_package.h"
 #include "platform/network_setting.h"
+#include "tv/editions.h"
 
 namespace zentutv {
 namespace {
@@ -97,6 +98,31 @@ std::optional<QString> ParseInstallOptions(const QCommandLineParser& parser, con
   return std::nullopt;
 }
 
+// The screens of one TV's desktop: desktop options, guard details, restore.
+bool IsDesktopScreen(const QString& screen) {
+  return screen == QLatin1String("desktop") || screen == QLatin1String("guard") ||
+         screen == QLatin1String("restore");
+}
+
+// Their options: the TV, and the edition guard and restore act on (default: the first
+// installed), standard-or-guard included as the TV may report it.
+std::optional<QString> ParseDesktopOptions(const QCommandLineParser& parser, const QString& screen,
+                                           ScreenOptions& out) {
+  const std::optional<std::pair<std::string, int64_t>> tv =
+      ParseTV(parser.value(QStringLiteral("tv")));
+  if (!tv) return QStringLiteral("--screen %1 needs --tv HOST:PORT").arg(screen);
+  out.host = tv->first;
+  out.port = tv->second;
+  if (!parser.isSet(QStringLiteral("edition"))) return std::nullopt;
+  const QString key = parser.value(QStringLiteral("edition"));
+  out.edition = key == QLatin1String("standard-or-guard")
+                    ? std::optional<int64_t>(ZentuTVEditionStandardOrGuard)
+                    : ParseEdition(key);
+  if (!out.edition)
+    return QStringLiteral("--edition needs standard, guard, lite or standard-or-guard");
+  return std::nullopt;
+}
+
 // --resolve and --cacert, falling back to ZENTUTV_RESOLVE and ZENTUTV_CACERT; installed for
 // every download the screens start.
 std::optional<QString> InstallNetworkOptions(const QCommandLineParser& parser) {
@@ -154,11 +180,13 @@ std::optional<Options> ParseOptions(const QStringList& arguments, bool& help) {
   const QCommandLineOption version({QStringLiteral("version")},
                                    QStringLiteral("Print the version."));
   const QCommandLineOption tv({QStringLiteral("tv")},
-                              QStringLiteral("The TV of the install screens."),
+                              QStringLiteral("The TV of the desktop, guard, restore and install "
+                                             "screens."),
                               QStringLiteral("HOST:PORT"));
   const QCommandLineOption edition({QStringLiteral("edition")},
                                    QStringLiteral("progress: install the newest release of "
-                                                  "standard, guard or lite."),
+                                                  "standard, guard or lite; guard, restore: act "
+                                                  "on it (default: the TV's first installed)."),
                                    QStringLiteral("E"));
   const QCommandLineOption apk({QStringLiteral("apk")},
                                QStringLiteral("progress: install this APK file; install-options: "
@@ -213,6 +241,12 @@ std::optional<Options> ParseOptions(const QStringList& arguments, bool& help) {
     const std::optional<QString> link = SettingsScreenLink(parser.value(endpoint), &problem);
     if (!link) return usage(problem);
     options.screen_options.endpoint = *link;
+  }
+  if (IsDesktopScreen(options.screen)) {
+    if (std::optional<QString> problem =
+            ParseDesktopOptions(parser, options.screen, options.screen_options)) {
+      return usage(*problem);
+    }
   }
   if (options.screen == QLatin1String("install-options") ||
       options.screen == QLatin1String("progress")) {

@@ -6,13 +6,18 @@
 #include "app/kit/navigation_stack.h"
 #include "app/kit/segmented_control.h"
 #include "app/kit/zentu_screen.h"
+#include "app/screens/desktop_options_rules.h"
+#include "app/screens/desktop_options_screen.h"
 #include "app/screens/donate_screen.h"
+#include "app/screens/guard_details_screen.h"
 #include "app/screens/help_screen.h"
 #include "app/screens/install_options_rules.h"
 #include "app/screens/install_options_screen.h"
 #include "app/screens/install_services.h"
 #include "app/screens/notice_screen.h"
 #include "app/screens/progress_screen.h"
+#include "app/screens/restore_screen.h"
+#include "app/shell/sample_tv_core.h"
 #include "app/shell/tv_screen_loader.h"
 #include "platform/keychain.h"
 #include "settings_link/endpoint_store.h"
@@ -124,6 +129,67 @@ void MakeProgress(NavigationStack& stack, const ScreenOptions& options) {
              false);
 }
 
+// The desktop screens' core: the named TV's, or without one the sample's fullest state.
+TVServices DesktopServicesFor(const ScreenOptions& options) {
+  return options.host.empty() ? SampleTVServices() : SystemTVServices();
+}
+std::string DesktopHost(const ScreenOptions& options) {
+  return options.host.empty() ? kSampleTVHost : options.host;
+}
+int64_t DesktopPort(const ScreenOptions& options) {
+  return options.host.empty() ? kSampleTVPort : options.port;
+}
+
+// The desktop options screen above a blank root, as the install home pushes it.
+void MakeDesktopOptions(NavigationStack& stack, const ScreenOptions& options) {
+  stack.Push(new ZentuScreen(), false);
+  PushDesktopOptions(stack, DesktopServicesFor(options), DesktopHost(options), DesktopPort(options),
+                     false);
+}
+
+// A screen the desktop options screen pushes for one edition with the state it holds: the
+// state is read first; the edition is --edition or the TV's first installed one.
+using EditionScreen =
+    std::function<QWidget*(TVServices services, const std::string& host, int64_t port,
+                           ZentuTVEdition edition, const ZentuTVDesktopState& state)>;
+void MakeAfterDesktopState(NavigationStack& stack, const ScreenOptions& options,
+                           EditionScreen make) {
+  TVServices services = DesktopServicesFor(options);
+  const std::string host = DesktopHost(options);
+  const int64_t port = DesktopPort(options);
+  stack.Push(
+      new TVScreenLoader([=](TVScreenLoader* loader) {
+        QPointer<TVScreenLoader> weak(loader);
+        services.readDesktopState(
+            host, port, [](const std::string&) {},
+            [=](std::optional<ZentuTVDesktopState> state, std::optional<std::string> message) {
+              if (!weak) return;
+              if (!state) return weak->Fail(message.value_or(std::string(kDesktopReadFailed)));
+              std::optional<ZentuTVEdition> edition = options.edition;
+              if (!edition && !state->editions().empty()) edition = state->editions()[0];
+              if (!edition) return weak->Fail(std::string(kDesktopNotInstalled));
+              weak->Show(make(services, host, port, *edition, *state));
+            });
+      }),
+      false);
+}
+
+void MakeGuardDetails(NavigationStack& stack, const ScreenOptions& options) {
+  MakeAfterDesktopState(stack, options,
+                        [](TVServices services, const std::string& host, int64_t port,
+                           ZentuTVEdition edition, const ZentuTVDesktopState&) -> QWidget* {
+                          return new ZentuGuardDetails(std::move(services), host, port, edition);
+                        });
+}
+
+void MakeRestore(NavigationStack& stack, const ScreenOptions& options) {
+  MakeAfterDesktopState(stack, options,
+                        [](TVServices services, const std::string& host, int64_t port,
+                           ZentuTVEdition edition, const ZentuTVDesktopState& state) -> QWidget* {
+                          return new ZentuRestore(std::move(services), host, port, edition, state);
+                        });
+}
+
 // One line per screen: its name and how it enters the stack.
 const std::array kScreens = {
     ScreenEntry{"help", [](NavigationStack& stack,
@@ -140,6 +206,9 @@ const std::array kScreens = {
                 [](NavigationStack& stack, const ScreenOptions&) {
                   PushAboveBlankRoot(stack, new LinkForm());
                 }},
+    ScreenEntry{"desktop", MakeDesktopOptions},
+    ScreenEntry{"guard", MakeGuardDetails},
+    ScreenEntry{"restore", MakeRestore},
     ScreenEntry{"install-options", MakeInstallOptions},
     ScreenEntry{"progress", MakeProgress},
     ScreenEntry{"scanner",

@@ -21,12 +21,25 @@ TEST(DesktopOptionsRules, DeviceCardNamesTheTVAndItsAndroidRelease) {
     DeviceCard card;
   };
   const Case cases[] = {
-      {"failed read", std::nullopt, "", {"电视", "待连接", Tone::kAccent, "192.168.1.20:5555", false}},
-      {"TCL model", "TCL_Q10G", "Android 11 · 2.0 GiB · armeabi-v7a",
+      {"failed read",
+       std::nullopt,
+       "",
+       {"电视", "待连接", Tone::kAccent, "192.168.1.20:5555", false}},
+      {"TCL model",
+       "TCL_Q10G",
+       "Android 11 · 2.0 GiB · armeabi-v7a",
        {"TCL 电视", "已连接", Tone::kConfirmed, "Android 11", true}},
-      {"lower-case tcl", "tcl_x", "Android 9", {"TCL 电视", "已连接", Tone::kConfirmed, "Android 9", true}},
-      {"empty model and summary", "", "", {"电视", "已连接", Tone::kConfirmed, "192.168.1.20:5555", true}},
-      {"other model", "MiTV", "Android API 30 · 1.0 GiB",
+      {"lower-case tcl",
+       "tcl_x",
+       "Android 9",
+       {"TCL 电视", "已连接", Tone::kConfirmed, "Android 9", true}},
+      {"empty model and summary",
+       "",
+       "",
+       {"电视", "已连接", Tone::kConfirmed, "192.168.1.20:5555", true}},
+      {"other model",
+       "MiTV",
+       "Android API 30 · 1.0 GiB",
        {"MiTV", "已连接", Tone::kConfirmed, "Android API 30", true}},
   };
   for (const Case& c : cases) {
@@ -77,25 +90,39 @@ TEST(DesktopOptionsRules, HomeAndGuardRowsFollowTheState) {
   DesktopStateFields no_guard = StandardFields();
   no_guard.guardCandidates = {};
   const Case cases[] = {
-      {"offered, not home", StandardFields(), ZentuTVEditionStandard,
-       {"默认桌面", "设为系统默认桌面", Tone::kSecondary}, ZentuTVDesktopActionSetHome,
+      {"offered, not home",
+       StandardFields(),
+       ZentuTVEditionStandard,
+       {"默认桌面", "设为系统默认桌面", Tone::kSecondary},
+       ZentuTVDesktopActionSetHome,
        DesktopRow{"桌面守护", "无障碍未开启", Tone::kSecondary}},
-      {"already home, guard on", is_home, ZentuTVEditionStandard,
-       {"默认桌面", "已设为默认桌面", Tone::kConfirmed}, ZentuTVDesktopActionOpenHomeSettings,
+      {"already home, guard on",
+       is_home,
+       ZentuTVEditionStandard,
+       {"默认桌面", "已设为默认桌面", Tone::kConfirmed},
+       ZentuTVDesktopActionOpenHomeSettings,
        DesktopRow{"桌面守护", "无障碍已开启", Tone::kConfirmed}},
-      {"guard edition is never offered", GuardEditionFields(), ZentuTVEditionGuard,
-       {"默认桌面", "需在电视上设置", Tone::kSecondary}, ZentuTVDesktopActionOpenHomeSettings,
+      {"guard edition is never offered",
+       GuardEditionFields(),
+       ZentuTVEditionGuard,
+       {"默认桌面", "需在电视上设置", Tone::kSecondary},
+       ZentuTVDesktopActionOpenHomeSettings,
        DesktopRow{"桌面守护", "无障碍已开启", Tone::kConfirmed}},
-      {"guard state unknown", unknown_guard, ZentuTVEditionStandard,
-       {"默认桌面", "设为系统默认桌面", Tone::kSecondary}, ZentuTVDesktopActionSetHome,
+      {"guard state unknown",
+       unknown_guard,
+       ZentuTVEditionStandard,
+       {"默认桌面", "设为系统默认桌面", Tone::kSecondary},
+       ZentuTVDesktopActionSetHome,
        DesktopRow{"桌面守护", "无障碍状态待核实", Tone::kSecondary}},
-      {"no guard on this TV", no_guard, ZentuTVEditionStandard,
-       {"默认桌面", "设为系统默认桌面", Tone::kSecondary}, ZentuTVDesktopActionSetHome,
+      {"no guard on this TV",
+       no_guard,
+       ZentuTVEditionStandard,
+       {"默认桌面", "设为系统默认桌面", Tone::kSecondary},
+       ZentuTVDesktopActionSetHome,
        std::nullopt},
   };
   for (const Case& c : cases) {
-    const DesktopSettings settings =
-        DesktopSettingsFor(ScriptedDesktopState(c.fields), c.edition);
+    const DesktopSettings settings = DesktopSettingsFor(ScriptedDesktopState(c.fields), c.edition);
     EXPECT_EQ(settings.home, c.home) << c.label;
     EXPECT_EQ(settings.homeAction, c.action) << c.label;
     EXPECT_EQ(settings.guard, c.guard) << c.label;
@@ -129,7 +156,9 @@ TEST(DesktopOptionsRules, StatusAfterAReadKeepsTheGivenTextAndNamesTheReason) {
       {true, "已设为默认桌面。", std::nullopt, {true, "已设为默认桌面。", Tone::kAccent}},
       {false, std::nullopt, "无法连接电视。", {true, "无法连接电视。", Tone::kCaution}},
       {false, std::nullopt, std::nullopt, {true, "暂时无法读取电视状态。", Tone::kCaution}},
-      {false, "已设为默认桌面。", std::nullopt,
+      {false,
+       "已设为默认桌面。",
+       std::nullopt,
        {true, "已设为默认桌面。 暂时无法读取电视状态。", Tone::kCaution}},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,69 @@
+#pragma once
+
+// What the install-side screens reach beyond themselves: the core's public entry points for
+// one TV, the key-value store, the browser and the factories of screens another issue owns.
+// One value, built once by the shell or the screen registry and copied into every screen it
+// pushes; tests replace any member with a scripted one. Main thread only: every member is
+// called on the main thread, and each entry point delivers progress and its completion there.
+
+#include <QUrl>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "adb/host_stores.h"
+#include "tv/desktop_action.h"
+#include "tv/desktop_state.h"
+#include "tv/guard_permission_run.h"
+#include "tv/guard_permission_settings.h"
+#include "tv/read_desktop_state.h"
+#include "tv/recover_desktop.h"
+
+class QWidget;
+
+namespace zentutv {
+
+class KeyValueStore;
+
+struct TVServices {
+  // ZentuTVReadDesktopState.
+  std::function<void(const std::string& host, int64_t port, Progress progress,
+                     DesktopStateCompletion completion)>
+      readDesktopState;
+  // ZentuTVPerformDesktopAction.
+  std::function<void(const std::string& host, int64_t port, ZentuTVDesktopAction action,
+                     ZentuTVEdition edition, Progress progress, DesktopActionCompletion completion)>
+      performDesktopAction;
+  // ZentuTVRunGuardPermissionBatch.
+  std::function<void(const std::string& host, int64_t port, ZentuTVEdition edition,
+                     ZentuTVGuardAction action, Progress progress,
+                     GuardPermissionBatchCompletion completion)>
+      runGuardPermissionBatch;
+  // ZentuTVOpenGuardPermissionSettings.
+  std::function<void(const std::string& host, int64_t port, ZentuTVEdition edition,
+                     ZentuTVGuardPermission permission, Progress progress,
+                     GuardSettingsCompletion completion)>
+      openGuardPermissionSettings;
+  // ZentuTVRecoverDesktop.
+  std::function<void(const std::string& host, int64_t port, ZentuTVEdition edition,
+                     const RecoveryShownState& shown, bool uninstall, Progress progress,
+                     RecoverCompletion completion)>
+      recoverDesktop;
+
+  // The key-value store ("lastInstalledTV.*"); null remembers nothing (the registry's sample).
+  KeyValueStore* store = nullptr;
+  // Opens a page in the system browser; false when the desktop could not hand it over.
+  std::function<bool(const QUrl& url)> browser;
+
+  // The install options screen for a TV and the state the desktop options screen holds; empty
+  // or returning nullptr pushes nothing. Called with the services the caller holds.
+  std::function<QWidget*(const TVServices& services, const std::string& host, int64_t port,
+                         const ZentuTVDesktopState& state)>
+      makeInstallOptions;
+};
+
+// The real core over `stores` (the user's keychain and key-value store by default), the
+// system browser, and the install options screen over the real core.
+TVServices SystemTVServices(HostStores stores = UserStores());
+
+}  // namespace zentutv

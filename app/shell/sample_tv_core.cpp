@@ -1,0 +1,72 @@
+#include "app/shell/sample_tv_core.h"
+
+#include "platform/main_queue.h"
+#include "tv/guard_session.h"
+
+namespace zentutv {
+namespace {
+
+std::vector<ZentuTVGuardPermissionResult> SampleResults() {
+  return {
+      {ZentuTVGuardPermissionAccessibility, ZentuTVGuardStateOnTV, kGuardManualSystem},
+      {ZentuTVGuardPermissionNotifications, ZentuTVGuardStateOn, "已核实通知使用权已开启。"},
+      {ZentuTVGuardPermissionOverlay, ZentuTVGuardStatePending, kGuardManualUnproven},
+      {ZentuTVGuardPermissionUsage, ZentuTVGuardStateUnverified, kGuardManualChanged},
+      {ZentuTVGuardPermissionBackground, ZentuTVGuardStateOff, "已核实后台运行限制仍然有效。"},
+      {ZentuTVGuardPermissionAutoStart, ZentuTVGuardStateOnTV,
+       "这台电视未提供可从手机打开的入口。请用遥控器查看电视设置中的「厂商自启动」。"},
+      {ZentuTVGuardPermissionRecovery, ZentuTVGuardStateUnsupported,
+       "这个 ZentuTV 版别或 Android 版本没有此项权限。"},
+  };
+}
+
+}  // namespace
+
+ZentuTVDesktopState SampleDesktopState() {
+  DesktopStateFields fields;
+  fields.editions = {ZentuTVEditionStandard, ZentuTVEditionLite};
+  fields.homeCandidates = {ZentuTVEditionStandard, ZentuTVEditionLite};
+  fields.guardCandidates = {ZentuTVEditionStandard, ZentuTVEditionLite};
+  fields.guardStateKnown = true;
+  fields.model = "Hisense 75U8KQ Mini-LED Android TV";
+  fields.androidAPI = 34;
+  fields.hardwareSummary = "Android 14 · 3.8 GiB · arm64-v8a";
+  fields.architectures = {"arm64-v8a", "armeabi-v7a"};
+  fields.installedVersions = {{ZentuTVEditionStandard, "4.2.1"}, {ZentuTVEditionLite, "4.2.1"}};
+  fields.originalHome = "com.google.android.apps.tv.launcherx/.home.HomeActivity";
+  fields.deviceIdentity = "sample";
+  return ScriptedDesktopState(std::move(fields));
+}
+
+TVServices SampleTVServices() {
+  TVServices services;
+  services.readDesktopState = [](const std::string&, int64_t, Progress,
+                                 DesktopStateCompletion completion) {
+    PostToMain([completion = std::move(completion)] { completion(SampleDesktopState(), {}); });
+  };
+  services.performDesktopAction = [](const std::string&, int64_t, ZentuTVDesktopAction,
+                                     ZentuTVEdition, Progress, DesktopActionCompletion completion) {
+    PostToMain([completion = std::move(completion)] { completion(false, kActionNoMessage); });
+  };
+  services.runGuardPermissionBatch = [](const std::string&, int64_t, ZentuTVEdition,
+                                        ZentuTVGuardAction, Progress,
+                                        GuardPermissionBatchCompletion completion) {
+    PostToMain([completion = std::move(completion)] { completion(SampleResults(), {}); });
+  };
+  services.openGuardPermissionSettings = [](const std::string&, int64_t, ZentuTVEdition,
+                                            ZentuTVGuardPermission, Progress,
+                                            GuardSettingsCompletion completion) {
+    PostToMain(
+        [completion = std::move(completion)] { completion(false, kGuardSettingsNoMessage); });
+  };
+  services.recoverDesktop = [](const std::string&, int64_t, ZentuTVEdition,
+                               const RecoveryShownState&, bool, Progress,
+                               RecoverCompletion completion) {
+    PostToMain([completion = std::move(completion)] { completion(false, kRecoverNoMessage); });
+  };
+  services.store = nullptr;  // remembers no sample TV
+  services.browser = [](const QUrl&) { return false; };
+  return services;
+}
+
+}  // namespace zentutv
