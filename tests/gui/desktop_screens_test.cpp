@@ -22,6 +22,7 @@
 #include "app/screens/desktop_options_screen.h"
 #include "app/screens/guard_details_screen.h"
 #include "app/screens/restore_screen.h"
+#include "app/shell/screen_registry.h"
 #include "tests/support/desktop_states.h"
 #include "tests/support/scripted_tv_core.h"
 #include "tests/support/temp_dir.h"
@@ -564,6 +565,40 @@ TEST_F(RestoreTest, UninstallOpensOnlyAfterASuccessfulRestoreHere) {
   ASSERT_NO_FATAL_FAILURE(Recover(screen, true, true));
   EXPECT_FALSE(screen->removeButton()->isEnabled()) << "both stay off after an uninstall";
   EXPECT_FALSE(screen->restoreButton()->isEnabled());
+}
+
+// Without a TV the registry shows each screen over the sample core at its fullest, as the
+// layout check renders it: two editions with the menu, seven guard panels, a factory home.
+TEST(DesktopScreensRegistry, WithoutATVEachScreenShowsTheSampleAtItsFullest) {
+  const auto top_after = [](const char* name) {
+    auto stack = std::make_unique<NavigationStack>();
+    stack->resize(390, 844);
+    FindScreen(QString::fromLatin1(name))->make(*stack, ScreenOptions{});
+    stack->show();
+    for (int i = 0; i < 20 && stack->Depth() < 2; ++i) Settle();
+    Settle();
+    return stack;
+  };
+  const auto desktop = top_after("desktop");
+  auto* options = qobject_cast<ZentuDesktopOptions*>(desktop->Top());
+  ASSERT_NE(options, nullptr);
+  EXPECT_NE(Named<QToolButton>(options->settings(), "editionButton"), nullptr);
+  EXPECT_NE(Named<QAbstractButton>(options->settings(), "guardRow"), nullptr);
+
+  const auto guard = top_after("guard");
+  auto* details = qobject_cast<ZentuGuardDetails*>(guard->Top());
+  ASSERT_NE(details, nullptr);
+  Settle();
+  int panels = 0;
+  for (QWidget* panel : details->items()->findChildren<QWidget*>()) {
+    panels += panel->property("permission").isValid() ? 1 : 0;
+  }
+  EXPECT_EQ(panels, 7);
+
+  const auto restore = top_after("restore");
+  auto* screen = qobject_cast<ZentuRestore*>(restore->Top());
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(Named<QLabel>(screen, "factoryHome")->text(), "com.google.android.apps.tv.launcherx");
 }
 
 }  // namespace
