@@ -101,4 +101,7 @@ for delay in "${delays[@]}"; do
   done
   unset total
 done
+# The service adb streamed the APK over, from the TV's log of its first timed run.
+road=$(grep -m1 " recv OPEN " "$work/runs/0-adb-1/tv.log" 2>/dev/null | sed "s/.* len=[0-9]* //")
+echo "adb install's stream: ${road:-unknown}"
 exit "$failed"

@@ -161,4 +161,5 @@ gui_rows
 echo
 echo "ratio = measured / the goal's reference; a goal holds at a ratio up to its factor (1 where it names none)."
 echo "No goal is set for an install: adb install's median stands in the goal column."
+grep -h "^adb install's stream: " "$work/install.out" 2>/dev/null || true
 exit "$unmeasured"
