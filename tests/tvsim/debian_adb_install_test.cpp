@@ -74,9 +74,9 @@ class DebianAdbHost {
 
 // The lite package as `zentutv packages --json` reports it.
 nlohmann::json ReadLitePackage(const fs::path& home) {
-  const ProcessResult result = RunProcess(
-      {ZENTUTV_CLI_PATH, "packages", kSerial, "--json"},
-      {"HOME=" + home.string(), "ZENTUTV_KEYCHAIN=files", "PATH=/usr/bin:/bin"}, home);
+  const ProcessResult result =
+      RunProcess({ZENTUTV_CLI_PATH, "packages", kSerial, "--json"},
+                 {"HOME=" + home.string(), "ZENTUTV_KEYCHAIN=files", "PATH=/usr/bin:/bin"}, home);
   const nlohmann::json read = nlohmann::json::parse(result.out, nullptr, false);
   if (!read.is_object() || !read["packages"].is_array()) return result.out + result.err;
   for (const nlohmann::json& package : read["packages"]) {

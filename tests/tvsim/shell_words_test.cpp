@@ -11,9 +11,9 @@ TEST(ShellWords, PlainLinesSplitAsAShellWould) {
   const std::pair<std::string, Words> cases[] = {
       {"cmd package 'install' -S 800", {"cmd", "package", "install", "-S", "800"}},
       {"  a\tb  ", {"a", "b"}},
-      {"a'b c'd", {"ab cd"}},       // quotes join a word, blanks inside stay
-      {"'it'\\''s'", {"it's"}},     // the form hosts quote a quote in
-      {"''", {""}},                 // an empty word is still a word
+      {"a'b c'd", {"ab cd"}},    // quotes join a word, blanks inside stay
+      {"'it'\\''s'", {"it's"}},  // the form hosts quote a quote in
+      {"''", {""}},              // an empty word is still a word
       {"a\\ b", {"a b"}},
       {"", {}},
   };

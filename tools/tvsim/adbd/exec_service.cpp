@@ -82,8 +82,8 @@ std::unique_ptr<StreamService> OpenExecService(std::string_view name, const Devi
     command = std::string(name.substr(kExec.size()));
     words = SplitShellWords(command);
   }
-  if (const std::optional<StreamedInstall> install = words ? AsStreamedInstall(*words)
-                                                           : std::nullopt) {
+  if (const std::optional<StreamedInstall> install =
+          words ? AsStreamedInstall(*words) : std::nullopt) {
     return StreamedInstallService::Start(device, faults, aimed, install->options, install->size,
                                          why);
   }
