@@ -7,9 +7,10 @@
 # the phone's namespace, under a CA made for this run). Two roads, each onto a fresh simulated
 # TV (api34, nothing installed) in the test LAN: `--apk FILE` (the local reader also asks the
 # live catalogs) and `--edition lite` (downloaded from the test catalog). Peak RSS is
-# /usr/bin/time's maximum resident set size. Prints size, peak RSS, 2.2 x size + 40 MB (decimal) and
-# their ratio for each road; never fails on the figures. KEEP=1 keeps the work folder (the
-# runs' stderr and /usr/bin/time's reports) for a look afterwards.
+# /usr/bin/time's maximum resident set size. Prints size, peak RSS, 2.2 x size + 40 MB (decimal)
+# and their ratio for each road; never fails on the figures, exits 1 when an install failed.
+# KEEP=1 keeps the work folder (the runs' stderr and /usr/bin/time's reports) for a look
+# afterwards.
 set -euo pipefail
 
 source "$(dirname "$0")/lib/build-dir.sh"
@@ -59,7 +60,12 @@ for road in apk download; do
   printf '%-9s %-12s %-14s %-14s %-18s %s\n' "$road" "$(mib "$size")" "$(mib "$rss")" \
     "$(mib "$bound")" "$ratio" "$(head -n1 "$work/out-$road")"
 done
+failed=0
 for road in apk download; do
-  [[ -s $work/out-$road ]] || { echo "$road: no final message; its stderr ends:"; tail -n 5 "$work/err-$road"; }
+  grep -q 'Exit status: 0$' "$work/time-$road" && continue
+  echo "$road: the install failed; its stderr ends:"
+  tail -n 5 "$work/err-$road"
+  failed=1
 done
 echo "(APK $size bytes; ratio = peak RSS / (2.2 x size + 40 MB), at most 1 within the bound)"
+exit "$failed"

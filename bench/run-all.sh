@@ -70,7 +70,9 @@ none() {
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-field() { sed -n "s/$2/\1/p" "$work/$1.out" | head -n 1; }
+# field BENCH PATTERN: the first capture of PATTERN in BENCH's output; nothing when BENCH did
+# not run or failed, so a failed run's figures never reach the table.
+field() { [[ -e $work/$1.why ]] || sed -n "s/$2/\1/p" "$work/$1.out" | head -n 1; }
 
 upload_rows() {
   local push t0 delayed bound
@@ -92,7 +94,7 @@ upload_rows() {
 }
 
 install_rows() {
-  if grep -q '^install 32 MiB' "$work/install.out" 2>/dev/null; then
+  if [[ ! -e $work/install.why ]] && grep -q '^install 32 MiB' "$work/install.out"; then
     grep -e '^install 32 MiB' -e '^  ' "$work/install.out"
     ! grep -q 'not measured' "$work/install.out" || unmeasured=1
   else
