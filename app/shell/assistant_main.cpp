@@ -1,5 +1,6 @@
-// zentutv-assistant: shows one screen of the assistant in a window; with --screenshot or
-// --print-texts it renders offscreen once the screen has settled, reports, and exits.
+// zentutv-assistant: the whole assistant in one window (its three tabs), or with --screen one
+// screen of it; with --screenshot or --print-texts it renders offscreen once the screen has
+// settled, reports, and exits. The window of the whole assistant is one per desktop session.
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -12,11 +13,16 @@
 
 #include "app/kit/navigation_stack.h"
 #include "app/kit/text_style.h"
+#include "app/shell/application_id.h"
 #include "app/shell/dark_palette.h"
+#include "app/shell/desktop_window.h"
 #include "app/shell/plugin_folder.h"
 #include "app/shell/qt_main_queue.h"
 #include "app/shell/screen_registry.h"
+#include "app/shell/shell_tabs.h"
 #include "app/shell/visible_texts.h"
+#include "app/shell/zentu_app_delegate.h"
+#include "app/shell/zentu_tab_bar_controller.h"
 #include "app/update/running_version.h"
 #include "install/install_package.h"
 #include "platform/network_setting.h"
@@ -26,15 +32,14 @@ namespace zentutv {
 namespace {
 
 constexpr int kExitUsage = 2;
-constexpr int kDefaultWidth = 390;
-constexpr int kDefaultHeight = 844;
+constexpr char kShellScreen[] = "shell";
 // A screen without a settled() signal is ready once its first layout and timers have run.
 constexpr int kQuietSettleMilliseconds = 300;
 constexpr int kSettleLimitMilliseconds = 20000;
 
 struct Options {
   QString screen;
-  QSize size{kDefaultWidth, kDefaultHeight};
+  QSize size = DesktopWindow::kDefaultSize;
   QString screenshot;
   bool print_texts = false;
   std::optional<TextSizeCategory> text_size;
@@ -159,9 +164,14 @@ std::optional<Options> ParseOptions(const QStringList& arguments, bool& help) {
   parser.setApplicationDescription(QStringLiteral("ZentuTV 手机助手"));
   const QCommandLineOption help_option({QStringLiteral("h"), QStringLiteral("help")},
                                        QStringLiteral("Show this help."));
-  const QCommandLineOption screen({QStringLiteral("screen")},
-                                  QStringLiteral("The screen to show: %1.").arg(ScreenNames()),
-                                  QStringLiteral("NAME"));
+  const QCommandLineOption screen(
+      {QStringLiteral("screen")},
+      QStringLiteral("The screen to show: %1 (default: shell, the whole assistant).")
+          .arg(ScreenNames()),
+      QStringLiteral("NAME"));
+  const QCommandLineOption tab({QStringLiteral("tab")},
+                               QStringLiteral("The shell's tab on top: install, manage or help."),
+                               QStringLiteral("TAB"));
   const QCommandLineOption size({QStringLiteral("size")},
                                 QStringLiteral("Window size in points (default 390x844)."),
                                 QStringLiteral("WxH"));
@@ -202,8 +212,8 @@ std::optional<Options> ParseOptions(const QStringList& arguments, bool& help) {
   const QCommandLineOption cacert({QStringLiteral("cacert")},
                                   QStringLiteral("Trust this CA as well, for downloads."),
                                   QStringLiteral("FILE"));
-  parser.addOptions({help_option, screen, size, screenshot, texts, text_size, endpoint, tv, edition,
-                     apk, plan, resolve, cacert, version});
+  parser.addOptions({help_option, screen, tab, size, screenshot, texts, text_size, endpoint, tv,
+                     edition, apk, plan, resolve, cacert, version});
   const auto usage = [&](const QString& message) -> std::optional<Options> {
     std::fprintf(stderr, "zentutv-assistant: %s\n%s", qPrintable(message),
                  qPrintable(parser.helpText()));
@@ -221,9 +231,16 @@ std::optional<Options> ParseOptions(const QStringList& arguments, bool& help) {
     return std::nullopt;
   }
   Options options;
-  options.screen = parser.value(screen);
+  options.screen = parser.isSet(screen) ? parser.value(screen) : QString::fromLatin1(kShellScreen);
   if (FindScreen(options.screen) == nullptr) {
     return usage(QStringLiteral("--screen needs one of %1").arg(ScreenNames()));
+  }
+  if (parser.isSet(tab)) {
+    const std::optional<int> index = ShellTabNamed(parser.value(tab).toStdString());
+    if (options.screen != QLatin1String(kShellScreen) || !index) {
+      return usage(QStringLiteral("--tab needs the shell and one of install, manage, help"));
+    }
+    options.screen_options.tab = *index;
   }
   if (parser.isSet(size)) {
     const std::optional<QSize> parsed = ParseSize(parser.value(size));
@@ -305,14 +322,33 @@ class FirstFrameReporter final : public QObject {
   bool reported_ = false;
 };
 
-int Report(NavigationStack& stack, const Options& options) {
+// The screen whose settling the report waits for: the top of the stack, or of the shell's
+// selected tab.
+QWidget* SettlingScreen(QWidget* content) {
+  if (auto* tabs = qobject_cast<ZentuTabBarController*>(content)) {
+    return tabs->Stack(tabs->Current())->Top();
+  }
+  auto* stack = qobject_cast<NavigationStack*>(content);
+  return stack != nullptr ? stack->Top() : content;
+}
+
+// The screen `options` name, built into the window's content.
+QWidget* MakeContent(const Options& options) {
+  const ScreenEntry* entry = FindScreen(options.screen);
+  if (entry->make_window) return entry->make_window(options.screen_options);
+  auto* stack = new NavigationStack;
+  entry->make(*stack, options.screen_options);
+  return stack;
+}
+
+int Report(QWidget& window, const Options& options) {
   int status = 0;
-  if (!options.screenshot.isEmpty() && !stack.grab().save(options.screenshot, "PNG")) {
+  if (!options.screenshot.isEmpty() && !window.grab().save(options.screenshot, "PNG")) {
     std::fprintf(stderr, "zentutv-assistant: cannot write %s\n", qPrintable(options.screenshot));
     status = 1;
   }
   if (options.print_texts) {
-    for (const QString& text : VisibleTexts(&stack)) {
+    for (const QString& text : VisibleTexts(&window)) {
       std::fputs(text.toUtf8().constData(), stdout);
       std::fputc('\n', stdout);
     }
@@ -335,7 +371,10 @@ int main(int argc, char** argv) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   ForceDarkPalette();
+  // The name is the X11 window class (the desktop entry's StartupWMClass); the desktop file
+  // name is the Wayland app id.
   QApplication::setApplicationName(QStringLiteral("zentutv-assistant"));
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
   QApplication::setApplicationVersion(
       QString::fromUtf8(RunningAssistantVersion().data(), RunningAssistantVersion().size()));
   QtMainQueue main_queue;
@@ -350,19 +389,28 @@ int main(int argc, char** argv) {
     TextSizePreference::Instance().FollowDesktop();
   }
 
-  NavigationStack stack;
-  stack.setWindowTitle(QStringLiteral("ZentuTV 手机助手"));
-  stack.resize(options->size);
+  const bool offscreen = !options->screenshot.isEmpty() || options->print_texts;
+  ZentuAppDelegate delegate;
+  int early_status = 0;
+  if (!offscreen && options->screen == QLatin1String(kShellScreen) &&
+      !delegate.ClaimInstance(&early_status)) {
+    return early_status;
+  }
+
   FirstFrameReporter reporter;
   if (qEnvironmentVariableIsSet("ZENTUTV_REPORT_FIRST_FRAME")) app.installEventFilter(&reporter);
-  FindScreen(options->screen)->make(stack, options->screen_options);
-  stack.show();
+  DesktopWindow window(MakeContent(*options));
+  // A smaller --size (a narrow picture for review) lowers the minimum with it.
+  window.setMinimumSize(window.minimumSize().boundedTo(options->size));
+  window.resize(options->size);
+  delegate.SetWindow(&window);
+  window.show();
 
-  if (options->screenshot.isEmpty() && !options->print_texts) return QApplication::exec();
+  if (!offscreen) return QApplication::exec();
   int status = 0;
   auto* settle_context = new QObject(&app);
-  WhenSettled(stack.Top(), settle_context, [&] {
-    status = Report(stack, *options);
+  WhenSettled(SettlingScreen(window.Content()), settle_context, [&] {
+    status = Report(window, *options);
     QApplication::exit(status);
   });
   const int loop_status = QApplication::exec();

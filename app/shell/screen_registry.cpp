@@ -19,6 +19,8 @@
 #include "app/screens/restore_screen.h"
 #include "app/shell/sample_tv_core.h"
 #include "app/shell/tv_screen_loader.h"
+#include "app/shell/zentu_scene_delegate.h"
+#include "app/shell/zentu_tab_bar_controller.h"
 #include "platform/keychain.h"
 #include "settings_link/endpoint_store.h"
 #include "settings_link/link_form.h"
@@ -129,6 +131,12 @@ void MakeProgress(NavigationStack& stack, const ScreenOptions& options) {
              false);
 }
 
+// The whole assistant: its three tabs with `options.tab` selected.
+QWidget* MakeShell(const ScreenOptions& options) {
+  ZentuSceneDelegate scene;
+  return scene.Connect(SystemShellServices(), options.tab);
+}
+
 // The desktop screens' core: the named TV's, or without one the sample's fullest state.
 TVServices DesktopServicesFor(const ScreenOptions& options) {
   return options.host.empty() ? SampleTVServices() : SystemTVServices();
@@ -192,6 +200,13 @@ void MakeRestore(NavigationStack& stack, const ScreenOptions& options) {
 
 // One line per screen: its name and how it enters the stack.
 const std::array kScreens = {
+    ScreenEntry{"shell",
+                [](NavigationStack& stack, const ScreenOptions& options) {
+                  QWidget* shell = MakeShell(options);
+                  NavigationStack::SetBarHiddenAtRoot(shell, true);
+                  stack.Push(shell, false);
+                },
+                MakeShell},
     ScreenEntry{"help", [](NavigationStack& stack,
                            const ScreenOptions&) { stack.Push(new ZentuHelp(), false); }},
     ScreenEntry{"donate",

@@ -26,6 +26,7 @@ struct ScreenOptions {
   std::optional<int64_t> edition;
   std::string apk;
   int64_t plan = 0;
+  int tab = 0;  // the shell's selected tab (--tab), an index into kShellTabs
 };
 
 // Builds one screen and puts it into `stack` (as the root, or pushed above a blank root).
@@ -33,9 +34,16 @@ struct ScreenOptions {
 // screenshot waits for it. Main thread only.
 using ScreenFactory = std::function<void(NavigationStack& stack, const ScreenOptions& options)>;
 
+// Builds what fills the whole window instead of a stack (the shell, whose tabs hold stacks of
+// their own). Main thread only.
+using WindowFactory = std::function<QWidget*(const ScreenOptions& options)>;
+
 struct ScreenEntry {
   const char* name;
   ScreenFactory make;
+  // Set for the shell: the window shows this instead of a stack; `make` puts the same into a
+  // stack for tools that want one.
+  WindowFactory make_window = nullptr;
 };
 
 // The link the settings screen opens: `endpoint` normalized, else the saved link. None, with

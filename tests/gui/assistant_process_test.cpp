@@ -158,7 +158,8 @@ TEST(AssistantProcessTest, WithoutQtsZoomTheDesktopFontDPIChoosesTheTextSize) {
 TEST(AssistantProcessTest, UsageErrorsExitTwoAndHelpExitsZero) {
   const std::pair<const char*, int> cases[] = {
       {"--screen nowhere --print-texts", 2},
-      {"--print-texts", 2},
+      {"--tab nowhere --print-texts", 2},
+      {"--screen help --tab help --print-texts", 2},
       {"--screen help --size 390 --print-texts", 2},
       {"--screen help --text-size huge --print-texts", 2},
       {"--screen settings --endpoint http://8.8.8.8/key/ --print-texts", 2},
@@ -169,6 +170,28 @@ TEST(AssistantProcessTest, UsageErrorsExitTwoAndHelpExitsZero) {
     EXPECT_EQ(RunAssistant(arguments).status, status) << arguments;
   }
   EXPECT_THAT(RunAssistant("--help").out, testing::HasSubstr("--screen"));
+}
+
+// Without --screen the assistant is its whole window: the three tabs under the selected one's
+// screen, whichever --tab selects.
+TEST(AssistantProcessTest, TheShellIsTheDefaultWithItsTabsBelowTheSelectedScreen) {
+  const zentutv::TempDir folder;
+  ASSERT_FALSE(folder.path().empty());
+  const std::string home = folder.path().string();
+  const std::string environment = "env -u DBUS_SESSION_BUS_ADDRESS HOME=" + home +
+                                  " XDG_DATA_HOME=" + home + "/data XDG_CONFIG_HOME=" + home +
+                                  "/config ";
+  const Outcome help = RunWith(environment, "--tab help --print-texts");
+  ASSERT_EQ(help.status, 0);
+  const std::vector<std::string> lines = Lines(help.out);
+  ASSERT_GE(lines.size(), 4u) << help.out;
+  EXPECT_THAT(std::vector<std::string>(lines.end() - 3, lines.end()),
+              testing::ElementsAre("安装与调试", "管理 ZentuTV", "帮助"));
+  EXPECT_THAT(lines, testing::Contains("连接与安装指南")) << "the help screen is on top";
+  const Outcome manage = RunWith(environment, "--screen shell --tab manage --print-texts");
+  ASSERT_EQ(manage.status, 0);
+  EXPECT_THAT(Lines(manage.out), testing::Contains("前往安装与调试"));
+  EXPECT_THAT(Lines(manage.out), testing::Not(testing::Contains("连接与安装指南")));
 }
 
 // The settings screen without --endpoint opens the saved link; with none saved it has nothing

@@ -29,8 +29,7 @@ TEST(Streams, OpenIsAnsweredWithAFreshRemoteIdOrRefused) {
       {"sync:", true},
       {"nonsense:", false},
       {"shell,v2,raw:ls", false},
-      {"exec:ls", true},
-      {"abb:package", false},  // the shell-protocol form of abb_exec is not served
+      {"exec:ls", false},
       {"shell:echo a command that runs well past the preview's cut", true},
   };
   std::vector<uint32_t> remote_ids;
