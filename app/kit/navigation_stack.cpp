@@ -18,14 +18,36 @@ namespace {
 
 constexpr char kBarHiddenAtRoot[] = "zentuBarHiddenAtRoot";
 constexpr char kRightItem[] = "zentuRightItem";
+constexpr char kTitleView[] = "zentuTitleView";
 constexpr int kBarHeight = 44;
 constexpr int kSlideMilliseconds = 250;
 
-// The right item travels with its screen as a property, so it dies with the screen.
+// The right items travel with their screen as a child, so they die with the screen.
 struct RightItemHolder : QObject {
-  explicit RightItemHolder(RightItem value) : item(std::move(value)) {}
-  RightItem item;
+  explicit RightItemHolder(std::vector<RightItem> values) : items(std::move(values)) {}
+  std::vector<RightItem> items;
 };
+
+// The title view too; the bar borrows the view while its screen is on top.
+struct TitleViewHolder : QObject {
+  explicit TitleViewHolder(QWidget* shown) : view(shown) {}
+  ~TitleViewHolder() override { delete view.data(); }
+  QPointer<QWidget> view;
+};
+
+RightItemHolder* RightItemsOf(const QWidget* screen) {
+  return screen ? screen->findChild<RightItemHolder*>(QString::fromLatin1(kRightItem),
+                                                      Qt::FindDirectChildrenOnly)
+                : nullptr;
+}
+
+const RightItem* RightItemAt(const QWidget* screen, int index) {
+  RightItemHolder* holder = RightItemsOf(screen);
+  if (holder == nullptr || index < 0 || index >= static_cast<int>(holder->items.size())) {
+    return nullptr;
+  }
+  return &holder->items[static_cast<size_t>(index)];
+}
 
 QToolButton* BarButton(QWidget* parent, const QString& symbol, const QString& name) {
   auto* button = new QToolButton(parent);
@@ -59,7 +81,8 @@ NavigationStack::NavigationStack(QWidget* parent) : QWidget(parent) {
   auto* row = new QHBoxLayout(bar_);
   row->setContentsMargins(4, 0, 4, 0);
   back_ = BarButton(bar_, QStringLiteral("chevron.backward"), QStringLiteral("返回"));
-  right_ = BarButton(bar_, QStringLiteral("ellipsis.circle"), QString());
+  rights_[0] = BarButton(bar_, QStringLiteral("ellipsis.circle"), QString());
+  rights_[1] = BarButton(bar_, QStringLiteral("ellipsis.circle"), QString());
   title_ = new QLabel(bar_);
   title_->setAlignment(Qt::AlignCenter);
   title_->setStyleSheet(QStringLiteral("color: %1;").arg(ZentuColor(palette::kPrimaryText).name()));
@@ -68,17 +91,16 @@ NavigationStack::NavigationStack(QWidget* parent) : QWidget(parent) {
   title_->setFont(ZentuFont(17, QFont::DemiBold));
   row->addWidget(back_);
   row->addWidget(title_, 1);
-  row->addWidget(right_);
+  row->addWidget(rights_[1]);
+  row->addWidget(rights_[0]);
+  row_ = row;
   connect(back_, &QToolButton::clicked, this, [this] { Pop(true); });
-  connect(right_, &QToolButton::clicked, this, [this] {
-    QWidget* top = Top();
-    auto* holder = top ? top->findChild<RightItemHolder*>(QString::fromLatin1(kRightItem),
-                                                          Qt::FindDirectChildrenOnly)
-                       : nullptr;
-    if (holder != nullptr && holder->item.menu.empty() && holder->item.action) {
-      holder->item.action();
-    }
-  });
+  for (int index = 0; index < 2; ++index) {
+    connect(rights_[index], &QToolButton::clicked, this, [this, index] {
+      const RightItem* item = RightItemAt(Top(), index);
+      if (item != nullptr && item->menu.empty() && item->action) item->action();
+    });
+  }
 
   column->addWidget(bar_);
   auto* pages = new QWidget(this);
@@ -154,15 +176,63 @@ void NavigationStack::Adopt(QWidget* screen) {
 }
 
 void NavigationStack::SetRightItem(QWidget* screen, RightItem item) {
+  std::vector<RightItem> items;
+  if (!item.symbol.isEmpty()) items.push_back(std::move(item));
+  SetRightItems(screen, std::move(items));
+}
+
+void NavigationStack::SetRightItems(QWidget* screen, std::vector<RightItem> items) {
   if (screen == nullptr) return;
-  delete screen->findChild<RightItemHolder*>(QString::fromLatin1(kRightItem),
-                                             Qt::FindDirectChildrenOnly);
-  if (!item.symbol.isEmpty()) {
-    auto* holder = new RightItemHolder(std::move(item));
+  delete RightItemsOf(screen);
+  if (items.size() > 2) items.resize(2);
+  if (!items.empty()) {
+    auto* holder = new RightItemHolder(std::move(items));
     holder->setObjectName(QString::fromLatin1(kRightItem));
     holder->setParent(screen);
   }
   UpdateBar();
+}
+
+void NavigationStack::SetRightItemEnabled(QWidget* screen, int index, bool enabled) {
+  RightItemHolder* holder = RightItemsOf(screen);
+  if (holder == nullptr || index < 0 || index >= static_cast<int>(holder->items.size())) return;
+  holder->items[static_cast<size_t>(index)].enabled = enabled;
+  if (screen == Top()) rights_[index]->setEnabled(enabled);
+}
+
+QToolButton* NavigationStack::RightButton(int index) const {
+  return index >= 0 && index < 2 ? rights_[index] : nullptr;
+}
+
+void NavigationStack::SetTitleView(QWidget* screen, QWidget* view) {
+  if (screen == nullptr) return;
+  delete screen->findChild<TitleViewHolder*>(QString::fromLatin1(kTitleView),
+                                             Qt::FindDirectChildrenOnly);
+  if (view != nullptr) {
+    view->hide();
+    view->setParent(bar_);
+    auto* holder = new TitleViewHolder(view);
+    holder->setObjectName(QString::fromLatin1(kTitleView));
+    holder->setParent(screen);
+  }
+  UpdateBar();
+}
+
+void NavigationStack::ShowTitleView(QWidget* top) {
+  auto* holder = top ? top->findChild<TitleViewHolder*>(QString::fromLatin1(kTitleView),
+                                                        Qt::FindDirectChildrenOnly)
+                     : nullptr;
+  QWidget* view = holder ? holder->view.data() : nullptr;
+  if (title_view_ != view) {
+    if (title_view_) {
+      row_->removeWidget(title_view_);
+      title_view_->hide();
+    }
+    title_view_ = view;
+    if (view != nullptr) row_->insertWidget(row_->indexOf(title_) + 1, view, 1, Qt::AlignCenter);
+  }
+  if (view != nullptr) view->show();
+  title_->setVisible(view == nullptr);
 }
 
 void NavigationStack::SetBarHiddenAtRoot(QWidget* screen, bool hidden) {
@@ -270,33 +340,33 @@ void NavigationStack::UpdateBar() {
   bar_->setHidden(hidden);
   title_->setText(top ? top->windowTitle() : QString());
   back_->setVisible(!root);
-  auto* holder = top ? top->findChild<RightItemHolder*>(QString::fromLatin1(kRightItem),
-                                                        Qt::FindDirectChildrenOnly)
-                     : nullptr;
-  right_->setVisible(holder != nullptr);
-  if (QMenu* old = right_->menu()) {
-    right_->setMenu(nullptr);
+  ShowTitleView(top);
+  for (int index = 0; index < 2; ++index) ShowRightItem(rights_[index], RightItemAt(top, index));
+}
+
+void NavigationStack::ShowRightItem(QToolButton* button, const RightItem* item) {
+  button->setVisible(item != nullptr);
+  if (QMenu* old = button->menu()) {
+    button->setMenu(nullptr);
     old->deleteLater();
   }
-  if (holder == nullptr) {
-    return;
-  }
-  if (holder->item.title.isEmpty()) {
-    right_->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    right_->setText(QString());
-    right_->setIcon(
-        SymbolIcon(holder->item.symbol.toStdString(), ZentuColor(palette::kAccent), 22));
-    right_->setFixedWidth(kBarHeight);
+  if (item == nullptr) return;
+  button->setEnabled(item->enabled);
+  if (item->title.isEmpty()) {
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setText(QString());
+    button->setIcon(SymbolIcon(item->symbol.toStdString(), ZentuColor(palette::kAccent), 22));
+    button->setFixedWidth(kBarHeight);
   } else {
-    right_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    right_->setText(holder->item.title);
-    right_->setMinimumWidth(kBarHeight);
-    right_->setMaximumWidth(QWIDGETSIZE_MAX);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setText(item->title);
+    button->setMinimumWidth(kBarHeight);
+    button->setMaximumWidth(QWIDGETSIZE_MAX);
   }
-  right_->setAccessibleName(holder->item.accessibleName);
-  if (holder->item.menu.empty()) return;
-  auto* menu = new QMenu(holder->item.accessibleName, right_);
-  for (const MenuItem& entry : holder->item.menu) {
+  button->setAccessibleName(item->accessibleName);
+  if (item->menu.empty()) return;
+  auto* menu = new QMenu(item->accessibleName, button);
+  for (const MenuItem& entry : item->menu) {
     QAction* action = menu->addAction(
         SymbolIcon(entry.symbol.toStdString(),
                    ZentuColor(entry.destructive ? palette::kDestructive : palette::kPrimaryText),
@@ -306,8 +376,8 @@ void NavigationStack::UpdateBar() {
       if (handler) handler();
     });
   }
-  right_->setMenu(menu);
-  right_->setPopupMode(QToolButton::InstantPopup);
+  button->setMenu(menu);
+  button->setPopupMode(QToolButton::InstantPopup);
 }
 
 }  // namespace zentutv

@@ -29,11 +29,12 @@ struct RightItem {
   std::function<void()> action;
   std::vector<MenuItem> menu;
   QString title;
+  bool enabled = true;
 };
 
-// A stack of screens under one navigation bar (title from the top screen's windowTitle, a bare
-// back arrow below the root, an optional right item). Pushes and pops slide when animated.
-// The stack owns its screens: a popped screen is deleted.
+// A stack of screens under one navigation bar (title from the top screen's windowTitle or its
+// title view, a bare back arrow below the root, up to two right items). Pushes and pops slide when
+// animated. The stack owns its screens: a popped screen is deleted.
 //
 // Appearance: while the stack is on screen, every change of its top screen tells the leaving
 // screen "will disappear", then the arriving one "will appear" and, once the slide has ended
@@ -62,6 +63,12 @@ class NavigationStack final : public QWidget {
 
   // The right item shown while `screen` is on top; an empty symbol removes it.
   void SetRightItem(QWidget* screen, RightItem item);
+  // Up to two right items, the rightmost first; an empty list removes them.
+  void SetRightItems(QWidget* screen, std::vector<RightItem> items);
+  // Enables or disables the `index`th right item of `screen` (0 is the rightmost).
+  void SetRightItemEnabled(QWidget* screen, int index, bool enabled);
+  // A view the bar shows instead of `screen`'s title while it is on top; the screen owns it.
+  void SetTitleView(QWidget* screen, QWidget* view);
   // Whether the stack's screens count as on screen (true from the start); a tab bar takes the
   // stacks of hidden tabs off screen before their roots are pushed. Switching tells the top
   // screen "will disappear", or "will appear" then "did appear"; nothing when already so.
@@ -74,7 +81,9 @@ class NavigationStack final : public QWidget {
   bool BarVisible() const;
   QString BarTitle() const;
   QToolButton* BackButton() const { return back_; }
-  QToolButton* RightButton() const { return right_; }
+  QToolButton* RightButton() const { return rights_[0]; }
+  // The `index`th right button, 0 the rightmost; nullptr past the last.
+  QToolButton* RightButton(int index) const;
 
   // The stack holding `widget`, or nullptr.
   static NavigationStack* Of(const QWidget* widget);
@@ -97,12 +106,16 @@ class NavigationStack final : public QWidget {
   // Sends a "did appear" still waiting for its slide to end.
   void FinishPendingAppearance();
   void UpdateBar();
+  void ShowRightItem(QToolButton* button, const RightItem* item);
+  void ShowTitleView(QWidget* top);
 
   std::vector<QPointer<QWidget>> screens_;
   QWidget* bar_ = nullptr;
   QLabel* title_ = nullptr;
   QToolButton* back_ = nullptr;
-  QToolButton* right_ = nullptr;
+  QToolButton* rights_[2] = {};
+  QPointer<QWidget> title_view_;  // the top screen's, while it is shown in the bar
+  class QHBoxLayout* row_ = nullptr;
   QStackedLayout* pages_ = nullptr;
   bool last_animated_ = false;
   bool on_screen_ = true;

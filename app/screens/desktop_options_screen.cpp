@@ -15,6 +15,7 @@
 #include "app/kit/palette.h"
 #include "app/kit/qt_text.h"
 #include "app/kit/symbols.h"
+#include "app/kit/text_style.h"
 #include "app/screens/desktop_options_rules.h"
 #include "app/screens/donate_screen.h"
 #include "app/screens/guard_details_screen.h"
@@ -145,7 +146,7 @@ void ZentuDesktopOptions::installBarItems(NavigationStack& stack) {
   QPointer<ZentuDesktopOptions> self(this);
   RightItem more;
   more.symbol = QStringLiteral("ellipsis");
-  more.accessibleName = QStringLiteral("更多");
+  more.accessibleName = QtText(kDesktopMore);
   more.menu = {{QtText(kDesktopTVDetails), QStringLiteral("tv"), false,
                 [self] {
                   if (self) self->showTVDetails();
@@ -153,19 +154,29 @@ void ZentuDesktopOptions::installBarItems(NavigationStack& stack) {
                {InstallNoticeTitle(), QStringLiteral("info.circle"), false, [self] {
                   if (self) PresentInstallNotice(self);
                 }}};
-  stack.SetRightItem(this, std::move(more));
+  RightItem refresh;
+  refresh.symbol = QStringLiteral("arrow.clockwise");
+  refresh.accessibleName = QtText(kDesktopRefresh);
+  refresh.action = [self] {
+    if (self) self->tapRefresh();
+  };
+  refresh.enabled = DesktopControlsFor(_busy, _state.has_value()).refresh;
+  stack.SetRightItems(this, {std::move(more), std::move(refresh)});
+  // The bar keeps its fixed height, so the title keeps its size at every text size.
+  auto* title = new QLabel(QtText(kDesktopTitle));
+  title->setObjectName(QStringLiteral("desktopTitle"));
+  title->setAlignment(Qt::AlignCenter);
+  title->setFont(ZentuFont(21, QFont::Bold));
+  SetTextTone(title, Tone::kPrimary);
+  stack.SetTitleView(this, title);
 }
 
-void ZentuDesktopOptions::showEvent(QShowEvent* event) {
-  ZentuScreen::showEvent(event);
-  // "Did appear" comes after the screen is on screen, not inside the show.
-  QPointer<ZentuDesktopOptions> self(this);
-  QTimer::singleShot(0, this, [self] {
-    if (self) self->DidAppear();
-  });
+QAbstractButton* ZentuDesktopOptions::toolbarRefresh() const {
+  NavigationStack* stack = NavigationStack::Of(this);
+  return stack != nullptr && stack->Top() == this ? stack->RightButton(1) : nullptr;
 }
 
-void ZentuDesktopOptions::DidAppear() {
+void ZentuDesktopOptions::ScreenDidAppear(bool) {
   refreshWithResult(std::nullopt);
 }
 
@@ -177,7 +188,9 @@ void ZentuDesktopOptions::setBusy(bool busy) {
   _busy = busy;
   const DesktopControls controls = DesktopControlsFor(busy, _state.has_value());
   _refresh->setEnabled(controls.refresh);
-  if (_toolbarRefresh) _toolbarRefresh->setEnabled(controls.refresh);
+  if (NavigationStack* stack = NavigationStack::Of(this)) {
+    stack->SetRightItemEnabled(this, 1, controls.refresh);
+  }
   _disconnect->setEnabled(controls.disconnect);
   _install->setEnabled(controls.install);
   _settings->setEnabled(controls.settingsTouchable);

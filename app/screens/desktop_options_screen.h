@@ -54,7 +54,8 @@ class ZentuDesktopOptions final : public ZentuScreen {
   QAbstractButton* installButton() const { return _install; }
   QAbstractButton* refreshButton() const { return _refresh; }
   QAbstractButton* disconnectButton() const { return _disconnect; }
-  QAbstractButton* toolbarRefresh() const { return _toolbarRefresh; }
+  // The bar's refresh item while the screen is on top.
+  QAbstractButton* toolbarRefresh() const;
   QWidget* settings() const { return _settings; }
 
  signals:
@@ -62,10 +63,10 @@ class ZentuDesktopOptions final : public ZentuScreen {
   void settled();
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  // Every appearance reads the state again, the return from a pushed screen included.
+  void ScreenDidAppear(bool animated) override;
 
  private:
-  void DidAppear();
   void BuildLayout();
   QWidget* BuildDeviceCard();
   QWidget* BuildFooter();
@@ -99,7 +100,6 @@ class ZentuDesktopOptions final : public ZentuScreen {
   QVBoxLayout* _settingsLayout = nullptr;
   QAbstractButton* _refresh = nullptr;
   QAbstractButton* _disconnect = nullptr;
-  QPointer<QAbstractButton> _toolbarRefresh;
 };
 
 // Pushes the desktop options screen for `host`:`port` onto `stack`, with its bar items: the

@@ -60,15 +60,7 @@ ZentuGuardDetails::ZentuGuardDetails(TVServices services, std::string host, int6
   column->addWidget(_actions[2]);
 }
 
-void ZentuGuardDetails::showEvent(QShowEvent* event) {
-  ZentuScreen::showEvent(event);
-  QPointer<ZentuGuardDetails> self(this);
-  QTimer::singleShot(0, this, [self] {
-    if (self) self->DidAppear();
-  });
-}
-
-void ZentuGuardDetails::DidAppear() {
+void ZentuGuardDetails::ScreenDidAppear(bool) {
   if (!GuardChecksOnAppear(_started)) return;
   _started = true;
   runBatch(ZentuTVGuardActionCheck);

@@ -44,11 +44,10 @@ class ZentuGuardDetails final : public ZentuScreen {
   void settled();
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  // The first appearance only starts the check.
+  void ScreenDidAppear(bool animated) override;
 
  private:
-  void DidAppear();
-
   TVServices _services;
   std::string _host;
   int64_t _port = 0;

@@ -48,8 +48,7 @@ ZentuRestore::ZentuRestore(TVServices services, std::string host, int64_t port,
   column->addWidget(_remove);
 }
 
-void ZentuRestore::showEvent(QShowEvent* event) {
-  ZentuScreen::showEvent(event);
+void ZentuRestore::ScreenDidAppear(bool) {
   if (_shown) return;
   _shown = true;
   QPointer<ZentuRestore> self(this);

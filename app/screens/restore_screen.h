@@ -36,7 +36,7 @@ class ZentuRestore final : public ZentuScreen {
   void settled();
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  void ScreenDidAppear(bool animated) override;
 
  private:
   TVServices _services;

@@ -114,9 +114,9 @@ TEST_F(DesktopOptionsTest, EveryControlButTheCardWaitsWhileBusy) {
   const auto expect_controls = [&](bool busy, const char* when) {
     EXPECT_EQ(screen->refreshButton()->isEnabled(), !busy) << when;
     EXPECT_EQ(screen->disconnectButton()->isEnabled(), !busy) << when;
-    if (screen->toolbarRefresh()) {
-      EXPECT_EQ(screen->toolbarRefresh()->isEnabled(), !busy) << when;
-    }
+    ASSERT_NE(screen->toolbarRefresh(), nullptr);
+    EXPECT_EQ(screen->toolbarRefresh()->accessibleName(), "刷新状态");
+    EXPECT_EQ(screen->toolbarRefresh()->isEnabled(), !busy) << when;
     EXPECT_EQ(screen->settings()->isEnabled(), !busy) << when;
     auto* effect = qobject_cast<QGraphicsOpacityEffect*>(screen->settings()->graphicsEffect());
     ASSERT_NE(effect, nullptr);

@@ -336,6 +336,63 @@ TEST(NavigationStackTest, BarBackArrowAndRightMenu) {
   EXPECT_TRUE(manage.BarVisible()) << "other roots keep the bar";
 }
 
+// Two right items stand rightmost first; each keeps its own enabled state and the title view
+// replaces the title only while its screen is on top.
+TEST(NavigationStackTest, TwoRightItemsAndATitleViewFollowTheirScreen) {
+  NavigationStack stack;
+  stack.resize(390, 844);
+  stack.Push(new QWidget(), false);
+  auto* screen = new QWidget();
+  screen->setWindowTitle(QStringLiteral("plain"));
+  stack.Push(screen, false);
+  stack.show();
+  int refreshed = 0;
+  RightItem more{QStringLiteral("ellipsis"),
+                 QStringLiteral("更多"),
+                 {},
+                 {{QStringLiteral("电视信息"), QStringLiteral("tv"), false, [] {}}},
+                 QString()};
+  RightItem refresh{QStringLiteral("arrow.clockwise"),
+                    QStringLiteral("刷新状态"),
+                    [&] { ++refreshed; },
+                    {},
+                    QString()};
+  stack.SetRightItems(screen, {more, refresh});
+  auto* title = new QLabel(QStringLiteral("这台电视"));
+  stack.SetTitleView(screen, title);
+  QApplication::processEvents();
+
+  EXPECT_EQ(stack.RightButton(0)->accessibleName(), QStringLiteral("更多"));
+  EXPECT_NE(stack.RightButton(0)->menu(), nullptr);
+  EXPECT_EQ(stack.RightButton(1)->accessibleName(), QStringLiteral("刷新状态"));
+  EXPECT_LT(stack.RightButton(1)->geometry().right(), stack.RightButton(0)->geometry().left())
+      << "the second item stands left of the first";
+  stack.RightButton(1)->click();
+  EXPECT_EQ(refreshed, 1);
+  stack.SetRightItemEnabled(screen, 1, false);
+  EXPECT_FALSE(stack.RightButton(1)->isEnabled());
+  EXPECT_TRUE(stack.RightButton(0)->isEnabled());
+  EXPECT_TRUE(title->isVisible());
+  EXPECT_THAT(VisibleTexts(&stack), testing::Contains(QStringLiteral("这台电视")));
+  EXPECT_THAT(VisibleTexts(&stack), testing::Not(testing::Contains(QStringLiteral("plain"))));
+
+  auto* above = new QWidget();
+  above->setWindowTitle(QStringLiteral("above"));
+  stack.Push(above, false);
+  EXPECT_FALSE(title->isVisible()) << "another screen's bar shows its own title";
+  EXPECT_FALSE(stack.RightButton(0)->isVisible());
+  EXPECT_FALSE(stack.RightButton(1)->isVisible());
+  EXPECT_EQ(stack.BarTitle(), QStringLiteral("above"));
+  stack.Pop(false);
+  EXPECT_TRUE(title->isVisible());
+  EXPECT_FALSE(stack.RightButton(1)->isEnabled()) << "the disabled item stays disabled";
+
+  QPointer<QLabel> watched = title;
+  stack.Pop(false);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(watched.isNull()) << "the title view goes with its screen";
+}
+
 TEST(NavigationStackTest, ATitledRightItemShowsItsTitleAndADarkMenu) {
   NavigationStack stack;
   auto* screen = new QWidget();
