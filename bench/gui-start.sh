@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Usage: bench/gui-start.sh [BUILD_DIR] [SCREEN]     (SCREEN: manage by default)
+# Usage: bench/gui-start.sh [BUILD_DIR] [SCREEN]     (SCREEN: manage by default; BUILD_DIR
+# absolute or relative to the current folder, build/ of the repository by default)
 #
 # Start-up of zentutv-assistant offscreen: the time from launching the process to its first
 # painted frame (the assistant prints that moment on stderr when ZENTUTV_REPORT_FIRST_FRAME is
@@ -7,9 +8,8 @@
 # Prints figures; never fails on them.
 set -euo pipefail
 
-build=${1:-build}
-root=$(cd "$(dirname "$0")/.." && pwd)
-assistant="$root/$build/app/zentutv-assistant"
+source "$(dirname "$0")/lib/build-dir.sh"
+assistant="$build/app/zentutv-assistant"
 [[ -x $assistant ]] || { echo "missing $assistant (build zentutv-assistant)" >&2; exit 2; }
 screen=${2:-manage}
 if ! QT_QPA_PLATFORM=offscreen "$assistant" --help 2>/dev/null | grep -q "\b$screen\b"; then

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Usage: bench/state-read-rtt.sh [BUILD_DIR]     (root: it makes a private test LAN)
+# Usage: bench/state-read-rtt.sh [BUILD_DIR]     (root: it makes a private test LAN; BUILD_DIR
+# absolute or relative to the current folder, build/ of the repository by default)
 #
 # How many round trips `zentutv state` waits for. One api34 TV (standard and lite stand-ins
 # installed, the standard guard enabled, its factory home already stored) is read three times
@@ -10,11 +11,10 @@
 # the goal is at most 2Q + 1. Prints figures; never fails on them.
 set -euo pipefail
 
-build=${1:-build}
-root=$(cd "$(dirname "$0")/.." && pwd)
-cli="$root/$build/cli/zentutv"
-tvsim="$root/$build/tools/tvsim/zentutv-tvsim"
-standins="$root/$build/standins"
+source "$(dirname "$0")/lib/build-dir.sh"
+cli="$build/cli/zentutv"
+tvsim="$build/tools/tvsim/zentutv-tvsim"
+standins="$build/standins"
 for file in "$cli" "$tvsim" "$standins/ZentuTV-3.1-standard.apk" "$standins/ZentuTV-3.1.1-lite.apk"; do
   [[ -e $file ]] || { echo "missing $file (build zentutv, zentutv-tvsim and standins)" >&2; exit 2; }
 done

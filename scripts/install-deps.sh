@@ -13,8 +13,9 @@ packages=(
   adb gnome-keyring dbus dbus-daemon dbus-x11 libsecret-tools iproute2 busybox-static mksh util-linux
   # DNS-SD: the simulated TV's announcements, the discovery tests' daemons and browser
   avahi-daemon libavahi-client-dev avahi-utils
-  # benchmarks: peak memory of a run, a throwaway certificate for the release-site stand-in
-  time openssl
+  # benchmarks: peak memory of a run, a throwaway certificate for the release-site stand-in,
+  # arrival times of output lines
+  time openssl python3
   # the GUI: Qt 6 widgets, web view, camera; QR decoding and test codes; fonts; GStreamer media
   qt6-base-dev qt6-webengine-dev qt6-multimedia-dev libzxing-dev qrencode
   fonts-noto-cjk fonts-material-design-icons-iconfont

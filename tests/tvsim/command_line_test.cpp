@@ -47,6 +47,11 @@ TEST(CommandLine, SwitchesSetTheirOptions) {
        [](const CommandLine& l) {
          return l.simulator.adbd.version == 0x01000000 && l.simulator.adbd.max_payload == 4096;
        }},
+      {{}, [](const CommandLine& l) { return l.simulator.adbd.features.empty(); }},
+      {{"--features", "cmd,abb_exec"},
+       [](const CommandLine& l) {
+         return l.simulator.adbd.features == std::vector<std::string>{"cmd", "abb_exec"};
+       }},
       {{"--never-answer",
         "--close-after",
         "3",
@@ -182,6 +187,9 @@ TEST(CommandLine, BadOrMissingValuesAreRefused) {
       {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--version", "0x01000002"},
       {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--sync-fail", "sometimes"},
       {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--close-after"},
+      // only features whose services the TV has; shell_v2 it does not speak
+      {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--features", "cmd,shell_v2"},
+      {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--features", "cmd,"},
       {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--frobnicate"},
       {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--pair-listen", "127.0.0.1:0"},
       {"--listen", "127.0.0.1:5555", "--state", "/tmp/tv", "--pair-code", "12345"},

@@ -29,7 +29,8 @@ TEST(Streams, OpenIsAnsweredWithAFreshRemoteIdOrRefused) {
       {"sync:", true},
       {"nonsense:", false},
       {"shell,v2,raw:ls", false},
-      {"exec:ls", false},
+      {"exec:ls", true},
+      {"abb:package", false},  // the shell-protocol form of abb_exec is not served
       {"shell:echo a command that runs well past the preview's cut", true},
   };
   std::vector<uint32_t> remote_ids;

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <string_view>
@@ -60,6 +61,19 @@ std::optional<Endpoint> ParseListen(std::string_view text) {
   const std::optional<uint16_t> port = ParseNumber<uint16_t>(text.substr(colon + 1));
   if (!port) return {};
   return Endpoint{std::string(text.substr(0, colon)), *port};
+}
+
+// "cmd", "abb_exec" or both, comma-separated: the features whose services the TV has.
+std::optional<std::vector<std::string>> ParseFeatures(std::string_view text) {
+  std::vector<std::string> features;
+  for (size_t start = 0; start <= text.size();) {
+    const size_t comma = std::min(text.find(',', start), text.size());
+    const std::string_view feature = text.substr(start, comma - start);
+    if (feature != "cmd" && feature != "abb_exec") return {};
+    features.emplace_back(feature);
+    start = comma + 1;
+  }
+  return features;
 }
 
 // Walks the arguments; a switch's value comes after "=" or as the next argument.
@@ -184,6 +198,11 @@ bool ApplyValueSwitch(std::string_view name, std::string_view value, CommandLine
     adbd.version = *version;
     return true;
   }
+  if (name == "--features") {
+    std::optional<std::vector<std::string>> features = ParseFeatures(value);
+    if (features) adbd.features = std::move(*features);
+    return features.has_value();
+  }
   if (name == "--max-payload") {
     return set_count(&adbd.max_payload) && adbd.max_payload >= 256;
   }
@@ -239,6 +258,7 @@ bool IsValueSwitch(std::string_view name) {
                                  "--approve",
                                  "--version",
                                  "--max-payload",
+                                 "--features",
                                  "--close-after",
                                  "--bad-magic",
                                  "--bad-checksum",
@@ -373,6 +393,9 @@ std::string Usage() {
          "  --no-auth               answer \"CNXN\" at once, without authorization\n"
          "  --version 0x01000000|0x01000001   protocol version (0x01000001: no checksums)\n"
          "  --max-payload N         largest payload the TV takes and sends (1048576)\n"
+         "  --features cmd[,abb_exec]  advertise these in the banner, as Android 7 and 10 on\n"
+         "                          do; hosts then install over \"exec:cmd package install\n"
+         "                          -S SIZE\" or \"abb_exec:\" (both always served)\n"
          "  -v                      log every message received and sent to stderr\n"
          "wireless debugging (the connect port lets in the keys in DIR/adb_wifi_keys):\n"
          "  --tls-listen ADDR:PORT  the TLS connect port (\"STLS\", then TLS 1.3)\n"

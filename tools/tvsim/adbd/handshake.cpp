@@ -58,8 +58,11 @@ bool Handshake::SendToken(MessageWriter& writer) {
 bool Handshake::SendBanner(MessageWriter& writer) {
   state_ = State::kOnline;
   Event("online, protocol version " + std::to_string(version_));
-  return writer.Send(kCommandConnect, options_.version, options_.max_payload,
-                     AsBytes(device_.Banner()));
+  std::string banner = device_.Banner();
+  for (size_t i = 0; i < options_.features.size(); ++i) {
+    banner += (i == 0 ? "features=" : ",") + options_.features[i];
+  }
+  return writer.Send(kCommandConnect, options_.version, options_.max_payload, AsBytes(banner));
 }
 
 bool Handshake::OnAuth(const Message& message, MessageWriter& writer) {

@@ -71,6 +71,9 @@ struct AdbdOptions {
   uint32_t version = kVersionWithoutChecksums;
   uint32_t max_payload = 1024 * 1024;
   bool require_auth = true;  // false: answer "CNXN" at once, as some debugging entries do
+  // What the banner advertises after "features=" (none by default): only those the TV
+  // serves, which steer a host's choice of service ("cmd", "abb_exec": streamed installs).
+  std::vector<std::string> features;
   Approval approval;
   Faults faults;
 };

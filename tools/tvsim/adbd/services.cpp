@@ -1,5 +1,6 @@
 #include "tools/tvsim/adbd/services.h"
 
+#include "tools/tvsim/adbd/exec_service.h"
 #include "tools/tvsim/adbd/shell_service.h"
 #include "tools/tvsim/adbd/sync_service.h"
 
@@ -15,6 +16,7 @@ std::unique_ptr<StreamService> OpenService(std::string_view name, const Device& 
     if (!process) return nullptr;
     return std::make_unique<ShellService>(std::move(*process), faults, aimed);
   }
+  if (IsExecService(name)) return OpenExecService(name, device, faults, aimed, why);
   if (name == "sync:") return std::make_unique<SyncService>(device, faults, log, connection);
   *why = "no such service";
   return nullptr;

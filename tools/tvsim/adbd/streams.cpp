@@ -62,7 +62,8 @@ bool StreamTable::OnOpen(const Message& message, MessageWriter& writer) {
   }
   if (message.arg1 != 0) Log(WireEntry::Kind::kHostError, "\"OPEN\" with a non-zero arg1");
   const std::string_view payload = zentutv::AsText(message.payload);
-  const size_t zero = payload.find('\0');
+  // "abb_exec:" separates its arguments by zero bytes; only the last one ends the name.
+  const size_t zero = payload.starts_with("abb_exec:") ? payload.rfind('\0') : payload.find('\0');
   if (zero == std::string_view::npos || zero + 1 != payload.size()) {
     Log(WireEntry::Kind::kHostError, "service name without exactly one terminating zero byte");
   }
