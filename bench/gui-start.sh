@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Usage: bench/gui-start.sh [BUILD_DIR] [SCREEN]     (SCREEN: manage by default; BUILD_DIR
-# absolute or relative to the current folder, build/ of the repository by default)
+# Usage: bench/gui-start.sh [BUILD_DIR] [SCREEN]     (SCREEN: shell, the whole assistant with the
+# install tab on top, by default; BUILD_DIR absolute or relative to the current folder, build/ of
+# the repository by default)
 #
 # Start-up of zentutv-assistant offscreen: the time from launching the process to its first
 # painted frame (the assistant prints that moment on stderr when ZENTUTV_REPORT_FIRST_FRAME is
 # set), then its resident memory after two idle seconds. Five runs; prints each and the median.
+# Without a session bus, so that each run starts on its own even beside a running assistant.
 # Prints figures; never fails on them.
 set -euo pipefail
 
 source "$(dirname "$0")/lib/build-dir.sh"
-assistant="$build/app/zentutv-assistant"
+assistant="$build/app/shell/zentutv-assistant"
 [[ -x $assistant ]] || { echo "missing $assistant (build zentutv-assistant)" >&2; exit 2; }
-screen=${2:-manage}
+screen=${2:-shell}
 if ! QT_QPA_PLATFORM=offscreen "$assistant" --help 2>/dev/null | grep -q "\b$screen\b"; then
   echo "screen $screen is not built in; using help" >&2
   screen=help
@@ -30,7 +32,8 @@ rss=()
 for run in 1 2 3 4 5; do
   log="$work/run$run.log"
   start=$(date +%s%N)
-  QT_QPA_PLATFORM=offscreen ZENTUTV_REPORT_FIRST_FRAME=1 "$assistant" --screen "$screen" \
+  env -u DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM=offscreen ZENTUTV_REPORT_FIRST_FRAME=1 \
+    "$assistant" --screen "$screen" \
     2>"$log" >/dev/null &
   pid=$!
   for _ in $(seq 300); do

@@ -29,7 +29,7 @@ declare -A needs=(
   [install]="$cli $tvsim $releasesim $make_apk /usr/bin/adb /usr/bin/python3 /usr/bin/openssl"
   [state]="$cli $tvsim standins/ZentuTV-3.1-standard.apk standins/ZentuTV-3.1.1-lite.apk"
   [rss]="$cli $tvsim $releasesim $make_apk /usr/bin/time /usr/bin/openssl"
-  [gui]="app/zentutv-assistant"
+  [gui]="app/shell/zentutv-assistant"
 )
 
 # lacking BENCH: the programs BENCH needs that are not there, blank-separated.
