@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPointer>
-#include <QTimer>
 #include <QUrl>
 
 #include "app/kit/alerts.h"
@@ -102,13 +101,10 @@ ZentuInstallOptions::ZentuInstallOptions(std::string host, int64_t port, ZentuTV
   RefillPlans();
 }
 
-void ZentuInstallOptions::showEvent(QShowEvent* event) {
-  ZentuScreen::showEvent(event);
-  // "Did appear" comes after the screen is on screen, not inside the show.
-  QPointer<ZentuInstallOptions> self(this);
-  QTimer::singleShot(0, this, [self] {
-    if (self) self->DidAppear();
-  });
+// The catalogs are read once, when the screen first comes on screen.
+void ZentuInstallOptions::ScreenDidAppear(bool animated) {
+  ZentuScreen::ScreenDidAppear(animated);
+  DidAppear();
 }
 
 void ZentuInstallOptions::DidAppear() {

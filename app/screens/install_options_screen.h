@@ -49,8 +49,8 @@ class ZentuInstallOptions : public ZentuScreen {
   // The catalogs or a picked file answered: nothing on this screen is waiting any more.
   void settled();
 
- protected:
-  void showEvent(QShowEvent* event) override;
+ public:
+  void ScreenDidAppear(bool animated) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPropertyAnimation>
-#include <QTimer>
 #include <QToolButton>
 
 #include "app/kit/announce.h"
@@ -80,12 +79,10 @@ ZentuProgress::ZentuProgress(std::string host, int64_t port, ZentuTVInstallPacka
   column->addWidget(_done);
 }
 
-void ZentuProgress::showEvent(QShowEvent* event) {
-  ZentuScreen::showEvent(event);
-  QPointer<ZentuProgress> self(this);
-  QTimer::singleShot(0, this, [self] {
-    if (self) self->DidAppear();
-  });
+// The install starts once, when the screen first comes on screen.
+void ZentuProgress::ScreenDidAppear(bool animated) {
+  ZentuScreen::ScreenDidAppear(animated);
+  DidAppear();
 }
 
 void ZentuProgress::DidAppear() {

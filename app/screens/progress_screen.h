@@ -47,8 +47,8 @@ class ZentuProgress : public ZentuScreen {
   // The run has finished (installed or not), follow-up included.
   void settled();
 
- protected:
-  void showEvent(QShowEvent* event) override;
+ public:
+  void ScreenDidAppear(bool animated) override;
 
  private:
   void DidAppear();

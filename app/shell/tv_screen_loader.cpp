@@ -1,8 +1,6 @@
 #include "app/shell/tv_screen_loader.h"
 
 #include <QApplication>
-#include <QPointer>
-#include <QTimer>
 #include <cstdio>
 
 #include "app/kit/navigation_stack.h"
@@ -12,16 +10,12 @@ namespace zentutv {
 TVScreenLoader::TVScreenLoader(std::function<void(TVScreenLoader*)> start)
     : start_(std::move(start)) {}
 
-void TVScreenLoader::showEvent(QShowEvent* event) {
-  ZentuScreen::showEvent(event);
+void TVScreenLoader::ScreenDidAppear(bool animated) {
+  ZentuScreen::ScreenDidAppear(animated);
   if (!start_) return;
-  QPointer<TVScreenLoader> self(this);
-  QTimer::singleShot(0, this, [self] {
-    if (!self || !self->start_) return;
-    std::function<void(TVScreenLoader*)> start = std::move(self->start_);
-    self->start_ = nullptr;
-    start(self);
-  });
+  std::function<void(TVScreenLoader*)> start = std::move(start_);
+  start_ = nullptr;
+  start(this);
 }
 
 void TVScreenLoader::Show(QWidget* screen) {

@@ -24,8 +24,8 @@ class TVScreenLoader : public ZentuScreen {
  signals:
   void settled();
 
- protected:
-  void showEvent(QShowEvent* event) override;
+ public:
+  void ScreenDidAppear(bool animated) override;
 
  private:
   std::function<void(TVScreenLoader*)> start_;

@@ -244,7 +244,9 @@ TEST_F(InstallOptionsTest, TheConfirmationNamesTheTVAndStartsOnlyWhenConfirmed) 
     QTest::qWait(30);
     auto* progress = qobject_cast<ZentuProgress*>(stack_.Top());
     ASSERT_NE(progress, nullptr) << "the progress screen is pushed";
-    ASSERT_EQ(core_.installs.size(), 1u) << "and starts the install on appearing";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !core_.installs.empty(); }, 3000))
+        << "and starts the install once the slide has ended";
+    ASSERT_EQ(core_.installs.size(), 1u);
     EXPECT_EQ(core_.installs[0].package.edition, screen_->model().selected->edition);
     EXPECT_EQ(core_.installs[0].allow_edition_change, c.allow) << c.message;
     EXPECT_FALSE(core_.installs[0].local) << "a catalog record is downloaded";
