@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Usage: scripts/install-screens-demo.sh [--build DIR] [--tv-option OPTION]... [--no-catalog]
-#            -- ASSISTANT-ARGS...                      (root: it makes a private test LAN)
+#            [--lite-bytes N] -- ASSISTANT-ARGS...     (root: it makes a private test LAN)
 #
 # Runs `zentutv-assistant ASSISTANT-ARGS --tv 192.168.77.2:5555` against one simulated TV
 # (api34 unless a --tv-option says --profile) in a private test LAN, with both release
 # catalogs (the website's and its GitHub mirror) publishing the stand-in APKs of 4.2.1
 # (standard, guard, lite) on zentutv-releasesim, on the phone's own loopback under a CA made for
-# this run. --no-catalog leaves the catalogs unreachable. The assistant's home is a fresh
+# this run. --no-catalog leaves the catalogs unreachable; --lite-bytes N publishes, instead of
+# the lite stand-in, its manifest padded to N bytes (an upload of several chunks). The assistant's home is a fresh
 # folder, so it starts with a host key of its own. Examples:
 #   scripts/install-screens-demo.sh -- --screen install-options --screenshot /tmp/options.png
 #   scripts/install-screens-demo.sh -- --screen progress --edition lite --plan 1
@@ -18,11 +19,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=build
 tv_options=()
 catalog=1
+lite_bytes=0
 while (($#)); do
   case $1 in
     --build) build=$2; shift 2 ;;
     --tv-option) tv_options+=("$2"); shift 2 ;;
     --no-catalog) catalog=0; shift ;;
+    --lite-bytes) lite_bytes=$2; shift 2 ;;
     --) shift; break ;;
     *) echo "install-screens-demo: unknown option $1" >&2; exit 2 ;;
   esac
@@ -31,6 +34,7 @@ assistant="$root/$build/app/shell/zentutv-assistant"
 tvsim="$root/$build/tools/tvsim/zentutv-tvsim"
 releasesim="$root/$build/tools/releasesim/zentutv-releasesim"
 standins="$root/$build/standins"
+make_apk="$root/$build/tools/tvsim/android/tvsim-make-apk"
 for file in "$assistant" "$tvsim" "$releasesim" "$standins/ZentuTV-4.2.1-lite.apk"; do
   [[ -e $file ]] || {
     echo "missing $file (build zentutv-assistant, zentutv-tvsim, zentutv-releasesim, standins)" >&2
@@ -44,6 +48,14 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home"
 
 # The release site: both catalogs list the three editions; the website and GitHub serve them.
+if ((lite_bytes)); then
+  cp -r "$standins" "$work/standins"
+  standins="$work/standins"
+  padded="$standins/ZentuTV-4.2.1-lite.apk"
+  pad() { "$make_apk" --manifest "$root/data/standins/ZentuTV-4.2.1-lite.standin" --filler "$1" -o "$padded"; }
+  pad $((lite_bytes - 8192))
+  pad $((2 * lite_bytes - 8192 - $(stat -c %s "$padded")))
+fi
 site="$work/site"
 mirror="$site/raw.githubusercontent.com/Ostrel21/zentu-tv/main/website/updates"
 github="$site/github.com/Ostrel21/zentu-tv/releases/download/v4.2.1"
