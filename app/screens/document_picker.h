@@ -1,8 +1,17 @@
 #pragma once
 
-#include "app/screens/install_services.h"
+#include <functional>
+#include <optional>
+#include <string>
+
+class QWidget;
 
 namespace zentutv {
+
+// What the picker hands back: the chosen file's path, or none when the user cancelled.
+using PickedDocument = std::function<void(std::optional<std::string> path)>;
+// A document picker: shows a chooser over `over` and calls `picked` once, later.
+using DocumentPicker = std::function<void(QWidget* over, PickedDocument picked)>;
 
 // Lets the user choose one file of any kind ("APK" first among the filters) and returns at
 // once; `picked` runs once on the main thread with the chosen file's path, or none when the

@@ -56,7 +56,7 @@ QStringList PlanTitles(const std::vector<InstallPlan>& plans) {
 }  // namespace
 
 ZentuInstallOptions::ZentuInstallOptions(std::string host, int64_t port, ZentuTVDesktopState state,
-                                         InstallServices services, QWidget* parent)
+                                         TVServices services, QWidget* parent)
     : ZentuScreen(parent),
       _host(std::move(host)),
       _port(port),
@@ -119,8 +119,8 @@ void ZentuInstallOptions::checkLatest() {
   ShowStatus({std::string(kStatusReadingCatalog), false});
   renderInstallOptions();
   QPointer<ZentuInstallOptions> self(this);
-  _services.ZentuTVReadInstallCatalog([self](std::optional<std::vector<ZentuTVInstallPackage>> list,
-                                             std::optional<std::string> message) {
+  _services.readInstallCatalog([self](std::optional<std::vector<ZentuTVInstallPackage>> list,
+                                      std::optional<std::string> message) {
     if (!self) return;
     self->_model.loadingCatalog = false;
     self->_model.catalog = std::move(list);
@@ -256,8 +256,8 @@ void ZentuInstallOptions::documentPicked(const std::optional<std::string>& path)
   ShowStatus({std::string(kStatusCheckingFile), false});
   renderInstallOptions();
   QPointer<ZentuInstallOptions> self(this);
-  _services.ZentuTVReadLocalAPK(*path, [self](std::optional<ZentuTVInstallPackage> record,
-                                              std::optional<std::string> message) {
+  _services.readLocalAPK(*path, [self](std::optional<ZentuTVInstallPackage> record,
+                                       std::optional<std::string> message) {
     if (!self) return;
     self->_model.loadingFile = false;
     self->_model.local = std::move(record);

@@ -6,7 +6,7 @@
 
 #include "app/kit/zentu_screen.h"
 #include "app/screens/install_options_rules.h"
-#include "app/screens/install_services.h"
+#include "app/screens/tv_services.h"
 
 class QAbstractButton;
 class QBoxLayout;
@@ -24,7 +24,7 @@ class ZentuInstallOptions : public ZentuScreen {
   Q_OBJECT
  public:
   ZentuInstallOptions(std::string host, int64_t port, ZentuTVDesktopState state,
-                      InstallServices services, QWidget* parent = nullptr);
+                      TVServices services, QWidget* parent = nullptr);
 
   void checkLatest();
   void changeSource();
@@ -68,7 +68,7 @@ class ZentuInstallOptions : public ZentuScreen {
   std::string _host;
   int64_t _port;
   ZentuTVDesktopState _state;
-  InstallServices _services;
+  TVServices _services;
   InstallOptionsModel _model;
   SegmentedControl* _source = nullptr;
   SegmentedControl* _plan = nullptr;

@@ -45,7 +45,7 @@ QProgressBar* TransferBar() {
 }  // namespace
 
 ZentuProgress::ZentuProgress(std::string host, int64_t port, ZentuTVInstallPackage package,
-                             InstallPlan plan, bool allowEditionChange, InstallServices services,
+                             InstallPlan plan, bool allowEditionChange, TVServices services,
                              QWidget* parent)
     : ZentuScreen(parent),
       _host(std::move(host)),
@@ -130,8 +130,8 @@ void ZentuProgress::runInstall() {
       self->finish(message);
     }
   };
-  const auto& install = InstallsPickedFile(_package) ? _services.ZentuTVInstallLocalAPK
-                                                     : _services.ZentuTVInstallCatalogPackage;
+  const auto& install =
+      InstallsPickedFile(_package) ? _services.installLocalAPK : _services.installCatalogPackage;
   install(_host, _port, _package, _allowEditionChange, progress, std::move(completion));
 }
 
@@ -173,20 +173,19 @@ void ZentuProgress::returnToTV() {
 void ZentuProgress::finishSetupAfterInstall(const std::string& message, Progress progress) {
   QPointer<ZentuProgress> self(this);
   if (_plan == kPlanSetHome) {
-    _services.ZentuTVPerformDesktopAction(_host, _port, ZentuTVDesktopActionSetHome,
-                                          _package.edition, progress,
-                                          [self, message](bool, const std::string& text) {
-                                            if (self)
-                                              self->finish(SetHomeFollowUpText(message, text));
-                                          });
+    _services.performDesktopAction(_host, _port, ZentuTVDesktopActionSetHome, _package.edition,
+                                   progress, [self, message](bool, const std::string& text) {
+                                     if (self) self->finish(SetHomeFollowUpText(message, text));
+                                   });
     return;
   }
-  _services.ZentuTVReadDesktopState(
-      _host, _port, progress,
-      [self, message, progress](std::optional<ZentuTVDesktopState> state,
-                                std::optional<std::string> read) {
-        if (self) self->FinishGuard(message, progress, std::move(state), std::move(read));
-      });
+  _services.readDesktopState(_host, _port, progress,
+                             [self, message, progress](std::optional<ZentuTVDesktopState> state,
+                                                       std::optional<std::string> read) {
+                               if (self)
+                                 self->FinishGuard(message, progress, std::move(state),
+                                                   std::move(read));
+                             });
 }
 
 void ZentuProgress::FinishGuard(const std::string& message, Progress progress,
@@ -199,7 +198,7 @@ void ZentuProgress::FinishGuard(const std::string& message, Progress progress,
     return;
   }
   QPointer<ZentuProgress> self(this);
-  _services.ZentuTVRunGuardPermissionBatch(
+  _services.runGuardPermissionBatch(
       _host, _port, *guard, ZentuTVGuardActionEnable, std::move(progress),
       [self, message](std::optional<std::vector<ZentuTVGuardPermissionResult>> results,
                       std::optional<std::string> text) {

@@ -6,8 +6,8 @@
 
 #include "app/kit/zentu_screen.h"
 #include "app/screens/install_options_rules.h"  // InstallPlan
-#include "app/screens/install_services.h"
 #include "app/screens/progress_rules.h"
+#include "app/screens/tv_services.h"
 
 class QAbstractButton;
 class QLabel;
@@ -25,7 +25,7 @@ class ZentuProgress : public ZentuScreen {
   Q_OBJECT
  public:
   ZentuProgress(std::string host, int64_t port, ZentuTVInstallPackage package, InstallPlan plan,
-                bool allowEditionChange, InstallServices services, QWidget* parent = nullptr);
+                bool allowEditionChange, TVServices services, QWidget* parent = nullptr);
 
   void runInstall();
   void updateProgress(const std::string& text);
@@ -62,7 +62,7 @@ class ZentuProgress : public ZentuScreen {
   ZentuTVInstallPackage _package;
   InstallPlan _plan;
   bool _allowEditionChange;
-  InstallServices _services;
+  TVServices _services;
   bool _started = false;
   bool _installed = false;
   bool _running = false;

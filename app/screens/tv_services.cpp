@@ -2,7 +2,6 @@
 
 #include "app/kit/browser.h"
 #include "app/screens/install_options_screen.h"
-#include "app/screens/install_services.h"
 
 namespace zentutv {
 
@@ -40,10 +39,25 @@ TVServices SystemTVServices(HostStores stores) {
   };
   services.store = stores.store;
   services.browser = [](const QUrl& url) { return OpenInBrowser(url); };
-  // The install screens reach the core through their own services, on the user's stores.
-  services.makeInstallOptions = [](const TVServices&, const std::string& host, int64_t port,
+  services.readInstallCatalog = [](InstallCatalogCompletion completion) {
+    ZentuTVReadInstallCatalog(std::move(completion));
+  };
+  services.readLocalAPK = [](const std::string& path, LocalAPKCompletion completion) {
+    ZentuTVReadLocalAPK(path, std::move(completion));
+  };
+  // Both install roads are the one pipeline; a package record says which bytes it takes.
+  const auto install = [stores](const std::string& host, int64_t port,
+                                ZentuTVInstallPackage package, bool allow, Progress progress,
+                                InstallCompletion completion) {
+    RunInstall(host, port, std::move(package), -1, allow, std::move(progress),
+               std::move(completion), stores);
+  };
+  services.installCatalogPackage = install;
+  services.installLocalAPK = install;
+  services.pickDocument = PickDocument;
+  services.makeInstallOptions = [](const TVServices& caller, const std::string& host, int64_t port,
                                    const ZentuTVDesktopState& state) -> QWidget* {
-    return new ZentuInstallOptions(host, port, state, SystemInstallServices());
+    return new ZentuInstallOptions(host, port, state, caller);
   };
   return services;
 }

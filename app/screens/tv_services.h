@@ -12,6 +12,10 @@
 #include <string>
 
 #include "adb/host_stores.h"
+#include "app/screens/document_picker.h"
+#include "install/read_install_catalog.h"
+#include "install/read_local_apk.h"
+#include "install/run_install.h"
 #include "tv/desktop_action.h"
 #include "tv/desktop_state.h"
 #include "tv/guard_permission_run.h"
@@ -49,6 +53,23 @@ struct TVServices {
                      const RecoveryShownState& shown, bool uninstall, Progress progress,
                      RecoverCompletion completion)>
       recoverDesktop;
+
+  // The install screens (options and progress) use readDesktopState, performDesktopAction and
+  // runGuardPermissionBatch above, and these:
+  // ZentuTVReadInstallCatalog.
+  std::function<void(InstallCatalogCompletion completion)> readInstallCatalog;
+  // ZentuTVReadLocalAPK.
+  std::function<void(const std::string& path, LocalAPKCompletion completion)> readLocalAPK;
+  // ZentuTVInstallCatalogPackage.
+  std::function<void(const std::string& host, int64_t port, ZentuTVInstallPackage package,
+                     bool allow_edition_change, Progress progress, InstallCompletion completion)>
+      installCatalogPackage;
+  // ZentuTVInstallLocalAPK.
+  std::function<void(const std::string& host, int64_t port, ZentuTVInstallPackage package,
+                     bool allow_edition_change, Progress progress, InstallCompletion completion)>
+      installLocalAPK;
+  // The document picker (PickDocument).
+  DocumentPicker pickDocument;
 
   // The key-value store ("lastInstalledTV.*"); null remembers nothing (the registry's sample).
   KeyValueStore* store = nullptr;

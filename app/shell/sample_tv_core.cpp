@@ -1,5 +1,6 @@
 #include "app/shell/sample_tv_core.h"
 
+#include "install/install_messages.h"
 #include "platform/main_queue.h"
 #include "tv/guard_session.h"
 
@@ -20,7 +21,26 @@ std::vector<ZentuTVGuardPermissionResult> SampleResults() {
   };
 }
 
+ZentuTVInstallPackage SampleRecord(ZentuTVEdition edition, int64_t code, int64_t minimum_sdk,
+                                   std::vector<std::string> abis) {
+  ZentuTVInstallPackage record;
+  record.edition = edition;
+  record.version = "4.2.1";
+  record.versionCode = code;
+  record.minimumSDK = minimum_sdk;
+  record.architectures = std::move(abis);
+  record.source = kSourceBoth;
+  record.sha256 = std::string(63, '0') + static_cast<char>('0' + edition);
+  return record;
+}
+
 }  // namespace
+
+std::vector<ZentuTVInstallPackage> SampleCatalog() {
+  return {SampleRecord(ZentuTVEditionStandard, 348, 21, {"arm64-v8a", "armeabi-v7a"}),
+          SampleRecord(ZentuTVEditionGuard, 348, 21, {"x86"}),
+          SampleRecord(ZentuTVEditionLite, 190, 14, {"armeabi-v7a"})};
+}
 
 ZentuTVDesktopState SampleDesktopState() {
   DesktopStateFields fields;
@@ -63,6 +83,32 @@ TVServices SampleTVServices() {
                                const RecoveryShownState&, bool, Progress,
                                RecoverCompletion completion) {
     PostToMain([completion = std::move(completion)] { completion(false, kRecoverNoMessage); });
+  };
+  // The install screens: the catalog above, a picked file that is the lite record, and an
+  // install that uploads in steps and is proven.
+  services.readInstallCatalog = [](InstallCatalogCompletion completion) {
+    PostToMain([completion = std::move(completion)] { completion(SampleCatalog(), {}); });
+  };
+  services.readLocalAPK = [](const std::string&, LocalAPKCompletion completion) {
+    ZentuTVInstallPackage local = SampleCatalog().back();
+    local.source = kSourceLocal;
+    PostToMain([completion = std::move(completion), local] { completion(local, {}); });
+  };
+  const auto install = [](const std::string&, int64_t, ZentuTVInstallPackage package, bool,
+                          Progress progress, InstallCompletion completion) {
+    PostToMain([progress, completion = std::move(completion), version = package.version] {
+      for (const char* text : {kInstallConnecting, "正在把 APK 传到电视 · 40%",
+                               "正在把 APK 传到电视 · 100%", kInstallInstalling}) {
+        if (progress) progress(text);
+      }
+      completion(true, "ZentuTV " + version + " 已安装到电视，已核实版本和文件。");
+    });
+  };
+  services.installCatalogPackage = install;
+  services.installLocalAPK = install;
+  services.pickDocument = [](QWidget*, PickedDocument picked) {
+    PostToMain(
+        [picked = std::move(picked)] { picked(std::string("/sample/ZentuTV-4.2.1-lite.apk")); });
   };
   services.store = nullptr;  // remembers no sample TV
   services.browser = [](const QUrl&) { return false; };

@@ -17,5 +17,8 @@ inline constexpr int64_t kSampleTVPort = 5555;
 // Main thread only. Nothing is stored: the sample has no key-value store of the user's.
 TVServices SampleTVServices();
 ZentuTVDesktopState SampleDesktopState();
+// Release 4.2.1 in three editions; the guard build's only ABI is one the sample TV lacks, so
+// one choice shows disabled with its reason.
+std::vector<ZentuTVInstallPackage> SampleCatalog();
 
 }  // namespace zentutv

@@ -13,10 +13,10 @@
 #include "app/screens/help_screen.h"
 #include "app/screens/install_options_rules.h"
 #include "app/screens/install_options_screen.h"
-#include "app/screens/install_services.h"
 #include "app/screens/notice_screen.h"
 #include "app/screens/progress_screen.h"
 #include "app/screens/restore_screen.h"
+#include "app/screens/tv_services.h"
 #include "app/shell/sample_tv_core.h"
 #include "app/shell/tv_screen_loader.h"
 #include "app/shell/zentu_scene_delegate.h"
@@ -57,80 +57,6 @@ void MakeManageRoot(NavigationStack& stack, const ScreenOptions&) {
   stack.Push(ZentuMakeManageController({}, std::move(services)), false);
 }
 
-// Reads the TV's state as the desktop options screen would have, then `next` with it.
-void WithDesktopState(TVScreenLoader* loader, const ScreenOptions& options,
-                      std::function<void(TVScreenLoader*, ZentuTVDesktopState)> next) {
-  QPointer<TVScreenLoader> weak(loader);
-  SystemInstallServices().ZentuTVReadDesktopState(
-      options.host, options.port, [](const std::string&) {},
-      [weak, next](std::optional<ZentuTVDesktopState> state, std::optional<std::string> message) {
-        if (!weak) return;
-        if (!state) return weak->Fail(message.value_or("cannot read the TV's state"));
-        next(weak, std::move(*state));
-      });
-}
-
-// The install options of the TV the options name; with --apk, that file picked at once.
-void MakeInstallOptions(NavigationStack& stack, const ScreenOptions& options) {
-  stack.Push(new TVScreenLoader([options](TVScreenLoader* loader) {
-               WithDesktopState(
-                   loader, options, [options](TVScreenLoader* loader, ZentuTVDesktopState state) {
-                     auto* screen = new ZentuInstallOptions(
-                         options.host, options.port, std::move(state), SystemInstallServices());
-                     loader->Show(screen);
-                     if (options.apk.empty()) return;
-                     screen->sourceSwitch()->Select(1);
-                     screen->documentPicked(options.apk);
-                   });
-             }),
-             false);
-}
-
-// The progress screen with what the options screen would hand over: the package, the plan
-// and whether the TV's state allows an edition change.
-void ShowProgress(TVScreenLoader* loader, const ScreenOptions& options,
-                  const ZentuTVDesktopState& state, ZentuTVInstallPackage package) {
-  const bool allow = AllowEditionChange(package, state);
-  loader->Show(new ZentuProgress(options.host, options.port, std::move(package), options.plan,
-                                 allow, SystemInstallServices()));
-}
-
-void MakeProgress(NavigationStack& stack, const ScreenOptions& options) {
-  stack.Push(new TVScreenLoader([options](TVScreenLoader* loader) {
-               WithDesktopState(
-                   loader, options, [options](TVScreenLoader* loader, ZentuTVDesktopState state) {
-                     QPointer<TVScreenLoader> weak(loader);
-                     const auto chosen = [weak, options, state](
-                                             std::optional<ZentuTVInstallPackage> package,
-                                             std::optional<std::string> message) {
-                       if (!weak) return;
-                       if (!package) return weak->Fail(message.value_or("no such package"));
-                       ShowProgress(weak, options, state, std::move(*package));
-                     };
-                     if (!options.apk.empty()) {
-                       SystemInstallServices().ZentuTVReadLocalAPK(options.apk, chosen);
-                       return;
-                     }
-                     SystemInstallServices().ZentuTVReadInstallCatalog(
-                         [chosen, edition = options.edition](
-                             std::optional<std::vector<ZentuTVInstallPackage>> list,
-                             std::optional<std::string> message) {
-                           std::optional<ZentuTVInstallPackage> newest;
-                           for (const ZentuTVInstallPackage& record :
-                                list.value_or(std::vector<ZentuTVInstallPackage>{})) {
-                             if (record.edition == edition) {
-                               newest = record;
-                               break;
-                             }
-                           }
-                           if (!newest && list) message = "the catalogs list no such edition";
-                           chosen(std::move(newest), std::move(message));
-                         });
-                   });
-             }),
-             false);
-}
-
 // The whole assistant: its three tabs with `options.tab` selected.
 QWidget* MakeShell(const ScreenOptions& options) {
   ZentuSceneDelegate scene;
@@ -160,8 +86,8 @@ void MakeDesktopOptions(NavigationStack& stack, const ScreenOptions& options) {
 using EditionScreen =
     std::function<QWidget*(TVServices services, const std::string& host, int64_t port,
                            ZentuTVEdition edition, const ZentuTVDesktopState& state)>;
-void MakeAfterDesktopState(NavigationStack& stack, const ScreenOptions& options,
-                           EditionScreen make) {
+void MakeAfterDesktopState(NavigationStack& stack, const ScreenOptions& options, EditionScreen make,
+                           bool needs_edition = true) {
   TVServices services = DesktopServicesFor(options);
   const std::string host = DesktopHost(options);
   const int64_t port = DesktopPort(options);
@@ -175,8 +101,8 @@ void MakeAfterDesktopState(NavigationStack& stack, const ScreenOptions& options,
               if (!state) return weak->Fail(message.value_or(std::string(kDesktopReadFailed)));
               std::optional<ZentuTVEdition> edition = options.edition;
               if (!edition && !state->editions().empty()) edition = state->editions()[0];
-              if (!edition) return weak->Fail(std::string(kDesktopNotInstalled));
-              weak->Show(make(services, host, port, *edition, *state));
+              if (!edition && needs_edition) return weak->Fail(std::string(kDesktopNotInstalled));
+              weak->Show(make(services, host, port, edition.value_or(-1), *state));
             });
       }),
       false);
@@ -196,6 +122,75 @@ void MakeRestore(NavigationStack& stack, const ScreenOptions& options) {
                            ZentuTVEdition edition, const ZentuTVDesktopState& state) -> QWidget* {
                           return new ZentuRestore(std::move(services), host, port, edition, state);
                         });
+}
+
+// The install options of the TV the options name, its state read first as the desktop options
+// screen would have; with --apk, that file picked at once. Without a TV, the sample's fullest
+// state: three choices, one the TV cannot take.
+void MakeInstallOptions(NavigationStack& stack, const ScreenOptions& options) {
+  MakeAfterDesktopState(
+      stack, options,
+      [apk = options.apk](TVServices services, const std::string& host, int64_t port,
+                          ZentuTVEdition, const ZentuTVDesktopState& state) -> QWidget* {
+        auto* screen = new ZentuInstallOptions(host, port, state, std::move(services));
+        if (!apk.empty()) {
+          screen->sourceSwitch()->Select(1);
+          screen->documentPicked(apk);
+        }
+        return screen;
+      },
+      /*needs_edition=*/false);
+}
+
+// The newest catalog record of `edition`, or none with the reason.
+void NewestOfEdition(const TVServices& services, int64_t edition, LocalAPKCompletion chosen) {
+  services.readInstallCatalog(
+      [chosen, edition](std::optional<std::vector<ZentuTVInstallPackage>> list,
+                        std::optional<std::string> message) {
+        if (list) {
+          for (const ZentuTVInstallPackage& record : *list) {
+            if (record.edition == edition) return chosen(record, std::nullopt);
+          }
+          message = "the catalogs list no such edition";
+        }
+        chosen(std::nullopt, std::move(message));
+      });
+}
+
+// The progress screen with what the options screen would hand over: the package (--apk, or the
+// newest of --edition), the plan, and whether the TV's state allows an edition change. Without
+// a TV, the sample installs the standard edition and switches its guard on.
+void MakeProgress(NavigationStack& stack, const ScreenOptions& options) {
+  const bool sample = options.host.empty();
+  const int64_t edition = sample ? ZentuTVEditionStandard : options.edition.value_or(0);
+  const InstallPlan plan = sample ? kPlanEnableGuard : options.plan;
+  TVServices services = DesktopServicesFor(options);
+  const std::string host = DesktopHost(options);
+  const int64_t port = DesktopPort(options);
+  const std::string apk = options.apk;
+  stack.Push(
+      new TVScreenLoader([=](TVScreenLoader* loader) {
+        QPointer<TVScreenLoader> weak(loader);
+        services.readDesktopState(
+            host, port, [](const std::string&) {},
+            [=](std::optional<ZentuTVDesktopState> state, std::optional<std::string> message) {
+              if (!weak) return;
+              if (!state) {
+                return weak->Fail(message.value_or(std::string(kDesktopReadFailed)));
+              }
+              const auto chosen = [=](std::optional<ZentuTVInstallPackage> package,
+                                      std::optional<std::string> why) {
+                if (!weak) return;
+                if (!package) return weak->Fail(why.value_or("no such package"));
+                const bool allow = AllowEditionChange(*package, *state);
+                weak->Show(
+                    new ZentuProgress(host, port, std::move(*package), plan, allow, services));
+              };
+              if (apk.empty()) return NewestOfEdition(services, edition, chosen);
+              services.readLocalAPK(apk, chosen);
+            });
+      }),
+      false);
 }
 
 // One line per screen: its name and how it enters the stack.

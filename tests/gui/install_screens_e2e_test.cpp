@@ -138,7 +138,7 @@ class InstallScreensE2E : public ::testing::Test {
   }
 
   // The options screen above a root, shown, once the catalogs answered.
-  ZentuInstallOptions* ShowOptions(InstallServices services = SystemInstallServices()) {
+  ZentuInstallOptions* ShowOptions(TVServices services = SystemTVServices()) {
     std::optional<ZentuTVDesktopState> state = ReadState();
     if (!state) return nullptr;
     stack_.Push(new ZentuScreen(), false);
@@ -281,9 +281,9 @@ TEST_F(InstallScreensE2E, TheBarShowsEachUploadStepInOrder) {
   ASSERT_TRUE(StartSite({{"lite", big, 190, 14}}));
   // The real core, with each progress text's effect on the screen noted as it lands.
   std::vector<std::pair<std::string, double>> shown;
-  InstallServices services = SystemInstallServices();
+  TVServices services = SystemTVServices();
   ZentuProgress* watched = nullptr;
-  services.ZentuTVInstallCatalogPackage =
+  services.installCatalogPackage =
       [&shown, &watched, this](const std::string& host, int64_t port, ZentuTVInstallPackage package,
                                bool allow, Progress progress, InstallCompletion completion) {
         watched = qobject_cast<ZentuProgress*>(stack_.Top());

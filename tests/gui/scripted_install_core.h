@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/kit/palette.h"
-#include "app/screens/install_services.h"
+#include "app/screens/tv_services.h"
 #include "tests/support/desktop_state_for_test.h"
 
 namespace zentutv {
@@ -37,12 +37,12 @@ struct ScriptedInstallCore {
   std::vector<ZentuTVGuardAction> batch_actions;
   std::vector<PickedDocument> picks;
 
-  InstallServices Services() {
-    InstallServices services;
-    services.ZentuTVReadInstallCatalog = [this](InstallCatalogCompletion completion) {
+  TVServices Services() {
+    TVServices services;
+    services.readInstallCatalog = [this](InstallCatalogCompletion completion) {
       catalog_reads.push_back(std::move(completion));
     };
-    services.ZentuTVReadLocalAPK = [this](const std::string& path, LocalAPKCompletion completion) {
+    services.readLocalAPK = [this](const std::string& path, LocalAPKCompletion completion) {
       file_reads.emplace_back(path, std::move(completion));
     };
     const auto install = [this](bool local) {
@@ -52,24 +52,24 @@ struct ScriptedInstallCore {
                             std::move(completion)});
       };
     };
-    services.ZentuTVInstallCatalogPackage = install(false);
-    services.ZentuTVInstallLocalAPK = install(true);
-    services.ZentuTVPerformDesktopAction =
-        [this](const std::string&, int64_t, ZentuTVDesktopAction action, ZentuTVEdition edition,
-               Progress, DesktopActionCompletion completion) {
-          EXPECT_EQ(action, ZentuTVDesktopActionSetHome);
-          actions.emplace_back(edition, std::move(completion));
-        };
-    services.ZentuTVReadDesktopState = [this](const std::string&, int64_t, Progress,
-                                              DesktopStateCompletion completion) {
+    services.installCatalogPackage = install(false);
+    services.installLocalAPK = install(true);
+    services.performDesktopAction = [this](const std::string&, int64_t, ZentuTVDesktopAction action,
+                                           ZentuTVEdition edition, Progress,
+                                           DesktopActionCompletion completion) {
+      EXPECT_EQ(action, ZentuTVDesktopActionSetHome);
+      actions.emplace_back(edition, std::move(completion));
+    };
+    services.readDesktopState = [this](const std::string&, int64_t, Progress,
+                                       DesktopStateCompletion completion) {
       state_reads.push_back(std::move(completion));
     };
-    services.ZentuTVRunGuardPermissionBatch =
-        [this](const std::string&, int64_t, ZentuTVEdition edition, ZentuTVGuardAction action,
-               Progress, GuardPermissionBatchCompletion completion) {
-          batch_actions.push_back(action);
-          batches.emplace_back(edition, std::move(completion));
-        };
+    services.runGuardPermissionBatch = [this](const std::string&, int64_t, ZentuTVEdition edition,
+                                              ZentuTVGuardAction action, Progress,
+                                              GuardPermissionBatchCompletion completion) {
+      batch_actions.push_back(action);
+      batches.emplace_back(edition, std::move(completion));
+    };
     services.pickDocument = [this](QWidget*, PickedDocument picked) {
       picks.push_back(std::move(picked));
     };
