@@ -19,6 +19,7 @@
 #include "app/kit/alerts.h"
 #include "app/kit/navigation_stack.h"
 #include "app/kit/segmented_control.h"
+#include "app/screens/desktop_options_screen.h"
 #include "app/screens/document_picker.h"
 #include "app/screens/install_options_screen.h"
 #include "app/screens/progress_screen.h"
@@ -247,11 +248,27 @@ class InstallScreensE2E : public ::testing::Test {
   NavigationStack stack_;
 };
 
+// The whole road from the TV's desktop options screen and back to it.
 TEST_F(InstallScreensE2E, LiteFromTheLiveCatalogOntoAnEmptyTV) {
   ASSERT_TRUE(StartTV()) << tv_.error;
   ASSERT_TRUE(StartSite(ThreeStandIns()));
-  ZentuInstallOptions* options = ShowOptions();
-  ASSERT_NE(options, nullptr);
+  stack_.Push(new ZentuScreen(), false);
+  stack_.resize(390, 844);
+  stack_.show();
+  ZentuDesktopOptions* desktop =
+      PushDesktopOptions(stack_, SystemTVServices(), kTVHost, kTVPort, false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return desktop->installButton()->isEnabled(); }, kRunLimitMs))
+      << desktop->status()->text().toStdString();
+  EXPECT_EQ(desktop->installed()->text().toStdString(), "尚未安装 ZentuTV");
+
+  QTest::mouseClick(desktop->installButton(), Qt::LeftButton);
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return qobject_cast<ZentuInstallOptions*>(stack_.Top()); }, 5000))
+      << "安装 ZentuTV opens the install options";
+  auto* options = qobject_cast<ZentuInstallOptions*>(stack_.Top());
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return ShownButton(options->choices(), "轻量版"); }, kRunLimitMs))
+      << options->statusNote()->text().toStdString();
   EXPECT_EQ(options->statusNote()->text().toStdString(), "选择适合电视的版本。");
   EXPECT_TRUE(ShownLabel(options, "最新正式版 4.2.1"));
 
@@ -265,13 +282,12 @@ TEST_F(InstallScreensE2E, LiteFromTheLiveCatalogOntoAnEmptyTV) {
   EXPECT_TRUE(TemporaryFiles().empty());
 
   QTest::mouseClick(progress->doneButton(), Qt::LeftButton);
-  QTest::qWait(400);
-  EXPECT_EQ(stack_.Depth(), 1) << "no desktop options screen in this stack: back to the root";
-  const std::optional<ZentuTVDesktopState> after = ReadState();
-  ASSERT_TRUE(after);
-  EXPECT_EQ(after->installedVersions().count(ZentuTVEditionLite), 1u);
-  EXPECT_EQ(after->installedVersions().at(ZentuTVEditionLite), "4.2.1")
-      << "the re-read shows lite 4.2.1";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stack_.Top() == desktop; }, 5000))
+      << "返回设备页 pops to the TV's desktop options screen";
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return desktop->installed()->text().toStdString() == "已安装 · 轻量版 4.2.1"; },
+      kRunLimitMs))
+      << "after the automatic re-read: " << desktop->installed()->text().toStdString();
 }
 
 TEST_F(InstallScreensE2E, TheBarShowsEachUploadStepInOrder) {
