@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QToolButton>
 
+#include "app/kit/announce.h"
 #include "app/kit/navigation_stack.h"
 #include "app/screens/progress_screen.h"
 #include "tests/gui/scripted_install_core.h"
@@ -66,6 +67,9 @@ TEST_F(ProgressTest, APercentageMovesTheBarAndATextWithoutOneLeavesIt) {
 }
 
 TEST_F(ProgressTest, AFailedInstallOffersRetryAndASuccessfulOneOnlyTheWayBack) {
+  std::vector<std::string> announced;
+  const AnnouncementObserver previous = SetAnnouncementObserver(
+      [&announced](const QString& text) { announced.push_back(text.toStdString()); });
   Show(CatalogRecord(0, 21));
   EXPECT_FALSE(stack_.BackButton()->isVisible()) << "no way back while it runs";
   EXPECT_FALSE(Shows(screen_->retryButton()));
@@ -95,6 +99,9 @@ TEST_F(ProgressTest, AFailedInstallOffersRetryAndASuccessfulOneOnlyTheWayBack) {
   EXPECT_EQ(TextColorOf(screen_->heading()), Hex(palette::kPrimaryText));
   EXPECT_FALSE(Shows(screen_->retryButton()));
   EXPECT_TRUE(Shows(screen_->doneButton()));
+  EXPECT_EQ(announced, (std::vector<std::string>{"安装未完成", "安装完成"}))
+      << "each end is announced by its heading";
+  SetAnnouncementObserver(previous);
 }
 
 TEST_F(ProgressTest, APickedFileInstallsFromItsBytes) {
