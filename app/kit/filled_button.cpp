@@ -1,5 +1,7 @@
 #include "app/kit/filled_button.h"
 
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -10,6 +12,11 @@
 #include "app/kit/wrap_label.h"
 
 namespace zentutv {
+namespace {
+
+constexpr double kDisabledOpacity = 0.4;
+
+}  // namespace
 
 FilledButton::FilledButton(const QString& title, const QString& symbol,
                            const FilledButtonLook& look)
@@ -55,6 +62,18 @@ void FilledButton::SetTitle(const QString& title) {
   setText(title);
   setAccessibleName(title);
   title_label_->setText(title);
+}
+
+void FilledButton::changeEvent(QEvent* event) {
+  QAbstractButton::changeEvent(event);
+  if (event->type() != QEvent::EnabledChange) return;
+  if (isEnabled()) {
+    setGraphicsEffect(nullptr);
+  } else if (graphicsEffect() == nullptr) {
+    auto* faded = new QGraphicsOpacityEffect(this);
+    faded->setOpacity(kDisabledOpacity);
+    setGraphicsEffect(faded);
+  }
 }
 
 void FilledButton::paintEvent(QPaintEvent*) {

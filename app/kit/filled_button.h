@@ -40,6 +40,8 @@ class FilledButton final : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // A disabled button is drawn faded, fill, symbol and title alike, as the platform does.
+  void changeEvent(QEvent* event) override;
 
  private:
   FilledButtonLook look_;

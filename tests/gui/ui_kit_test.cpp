@@ -176,6 +176,16 @@ TEST(FillTest, BuildersPaintTheirFillsAndKeepMinimumHeights) {
   auto window = Host(outlined, 300);
   const QColor edge = PixelAt(outlined, QPoint(150, 0));
   EXPECT_GT(edge.lightness(), 150) << "the secondary page button's light outline";
+
+  QAbstractButton* faded = ZentuButton(QStringLiteral("卸载"), QString(), true, {});
+  auto faded_window = Host(faded, 300);
+  faded->setEnabled(false);
+  const QColor dim = PixelAt(faded, QPoint(8, faded->height() / 2));
+  EXPECT_NE(dim, ZentuColor(palette::kPrimaryButtonFill))
+      << "a disabled button is drawn faded into what lies behind it";
+  faded->setEnabled(true);
+  EXPECT_EQ(PixelAt(faded, QPoint(8, faded->height() / 2)), ZentuColor(palette::kPrimaryButtonFill))
+      << "and whole again once enabled";
 }
 
 TEST(TextSizeTest, AtTheLargestSizeLabelsWrapAndButtonsGrowLive) {
