@@ -37,10 +37,10 @@ bool MarkBroken(TVLink& link) {
   return false;
 }
 
-// A header transfer that did not finish: a quiet peer at a message boundary leaves the link
-// usable (a query may wait again or close its stream), anything else breaks it.
-bool HeaderFailed(TVLink& link, TransferResult result) {
-  if (result == TransferResult::kFailed) MarkBroken(link);
+// A header transfer that did not finish breaks the link, unless nothing moved and the caller
+// allows a quiet TV at a message boundary.
+bool HeaderFailed(TVLink& link, TransferResult result, Silence silence) {
+  if (result == TransferResult::kFailed || silence == Silence::kBreaks) MarkBroken(link);
   return false;
 }
 
@@ -69,19 +69,20 @@ bool SendFrame(TVLink& link, uint32_t command, uint32_t arg0, uint32_t arg1, Byt
   }
   const TransferResult sent =
       TransferLinkResult(link, header, Direction::kSend, kFrameTransferSeconds);
-  if (sent != TransferResult::kDone) return HeaderFailed(link, sent);
+  if (sent != TransferResult::kDone) return HeaderFailed(link, sent, Silence::kBreaks);
   if (payload.empty()) return true;
   Bytes body(payload.begin(), payload.end());
   if (!TransferLink(link, body, Direction::kSend, kFrameTransferSeconds)) return MarkBroken(link);
   return true;
 }
 
-std::optional<Bytes> ReceiveFrame(TVLink& link, FrameHeader* header, int header_timeout_seconds) {
+std::optional<Bytes> ReceiveFrame(TVLink& link, FrameHeader* header, int header_timeout_seconds,
+                                  Silence silence) {
   std::array<uint8_t, kFrameHeaderSize> raw{};
   const TransferResult received =
       TransferLinkResult(link, raw, Direction::kReceive, header_timeout_seconds);
   if (received != TransferResult::kDone) {
-    HeaderFailed(link, received);
+    HeaderFailed(link, received, silence);
     return std::nullopt;
   }
   WireHeader wire{};

@@ -38,10 +38,16 @@ Bytes CStringData(std::string_view text);
 // is broken. A send cut off partway marks the link broken. Runs on the link's worker.
 bool SendFrame(TVLink& link, uint32_t command, uint32_t arg0, uint32_t arg1, ByteSpan payload = {});
 
+// What a header wait that ends with nothing received means. kBreaks: the TV owed an answer and
+// fell silent. kAllowed: the TV may be busy (a shell command still running); the link stays
+// usable and the caller must prove the TV still answers before it is used again.
+enum class Silence { kBreaks, kAllowed };
+
 // Receives one message: the payload (empty, not none, for zero bytes) with `header` filled in,
 // or none on time-out, closed connection, bad magic, oversized length or checksum mismatch.
-// Every failure but a header time-out with no byte received marks the link broken; a broken
-// link fails at once. Runs on the link's worker.
-std::optional<Bytes> ReceiveFrame(TVLink& link, FrameHeader* header, int header_timeout_seconds);
+// Every failure marks the link broken, save a header wait with nothing received under
+// Silence::kAllowed; a broken link fails at once. Runs on the link's worker.
+std::optional<Bytes> ReceiveFrame(TVLink& link, FrameHeader* header, int header_timeout_seconds,
+                                  Silence silence = Silence::kBreaks);
 
 }  // namespace zentutv

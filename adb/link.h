@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "adb/interruption.h"
 #include "platform/unique_fd.h"
 
 namespace zentutv {
@@ -24,9 +25,13 @@ struct TVLink {
   uint32_t lastLocalId = 0;           // incremented before each stream is opened
   uint32_t version = 0;               // 0 until the handshake completes
   bssl::UniquePtr<SSL> tls;           // set when the TV asked for TLS; then all traffic uses it
-  // Set when a message went only partly across or did not parse: the two sides no longer
-  // agree where the next message starts, so every later transfer fails at once.
+  // Set when a transfer failed or timed out: a message went only partly across or did not
+  // parse, or the TV owed an answer and fell silent. Every later transfer fails at once, so
+  // an operation on a TV gone quiet ends instead of waiting out each later deadline too.
   bool broken = false;
+  // Whether a raised TV interruption ends this link's transfers; false for clean-up work.
+  bool interruptible = true;
+  LiveLinkCount counted;
 };
 
 }  // namespace zentutv

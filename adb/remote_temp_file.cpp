@@ -11,8 +11,10 @@ namespace {
 constexpr int kRemoveSeconds = 4;
 constexpr size_t kRemoveOutputBytes = 512;
 
+// Clean-up runs even after the operation was interrupted.
 bool RemoveOnLink(TVLink& link, const std::string& path) {
   if (link.broken) return false;
+  link.interruptible = false;
   return SuccessfulQuery(link, "rm -f " + path, kRemoveSeconds, kRemoveOutputBytes).has_value();
 }
 
@@ -21,6 +23,7 @@ bool RemoveOverFreshLink(const TVAddress& address, const std::string& path) {
   UniqueFd socket = OpenTVSocket(address.host, address.port);
   if (!socket.valid()) return false;
   TVLink link(std::move(socket));
+  link.interruptible = false;
   std::optional<std::string> ignored;
   if (!Authorize(
           link, address.host, address.port, [](const std::string&) {}, &ignored, address.stores,

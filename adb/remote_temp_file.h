@@ -9,6 +9,9 @@
 
 namespace zentutv {
 
+// What a command that made the file says when the TV did not confirm its removal.
+inline constexpr char kTempFileRemovalUnconfirmed[] = "未能确认电视上的临时文件已删除。";
+
 // Where a fresh connection reaches the TV again when the operation's own link no longer does.
 struct TVAddress {
   std::string host;

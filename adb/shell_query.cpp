@@ -12,7 +12,29 @@ namespace zentutv {
 namespace {
 
 constexpr char kStatusMarker[] = "ZENTUTV_QUERY_STATUS=";
+// A stream closed at its time limit: how many messages of its own may still come before the
+// TV's "CLSE", and how long the TV has for each.
+constexpr int kMessagesBeforeCloseAnswer = 4;
+constexpr int kCloseAnswerSeconds = kFrameTransferSeconds;
 constexpr char kStatusSuffix[] = "; result=$?; printf '\\nZENTUTV_QUERY_STATUS=%s\\n' \"$result\"";
+
+// A command past its time limit may be running on a TV that still answers, or the TV may have
+// fallen silent. Closing the stream tells them apart: a TV that answers the close (or still
+// sends on the stream) keeps the link; silence breaks it.
+void CloseAtTimeLimit(TVLink& link, const StreamIds& ids) {
+  if (!CloseStream(link, ids)) return;
+  for (int i = 0; i < kMessagesBeforeCloseAnswer; ++i) {
+    FrameHeader header;
+    if (!ReceiveFrame(link, &header, kCloseAnswerSeconds)) return;
+    const bool ours = header.arg0 == ids.remote && header.arg1 == ids.local;
+    if (!ours || header.command != kCommandWRTE) return;
+  }
+}
+
+std::nullopt_t CloseAndFail(TVLink& link, const StreamIds& ids) {
+  CloseStream(link, ids);
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -25,17 +47,22 @@ std::optional<std::string> FixedQuery(TVLink& link, const std::string& command, 
   for (time_t now = std::time(nullptr); now < deadline; now = std::time(nullptr)) {
     FrameHeader header;
     const int wait = static_cast<int>(std::max<time_t>(deadline - now, 1));
-    std::optional<Bytes> payload = ReceiveFrame(link, &header, wait);
-    if (!payload || header.arg0 != ids.remote || header.arg1 != ids.local) break;
+    std::optional<Bytes> payload = ReceiveFrame(link, &header, wait, Silence::kAllowed);
+    if (!payload && !link.broken) continue;  // quiet until now; the loop checks the deadline
+    if (!payload || header.arg0 != ids.remote || header.arg1 != ids.local) {
+      return CloseAndFail(link, ids);
+    }
     if (header.command == kCommandCLSE) {
       if (!IsWellFormedUTF8(output)) return std::nullopt;
       return std::string(output.begin(), output.end());
     }
-    if (header.command != kCommandWRTE || output.size() + payload->size() > max_bytes) break;
+    if (header.command != kCommandWRTE || output.size() + payload->size() > max_bytes) {
+      return CloseAndFail(link, ids);
+    }
     output.insert(output.end(), payload->begin(), payload->end());
     if (!SendFrame(link, kCommandOKAY, ids.local, ids.remote)) return std::nullopt;
   }
-  CloseStream(link, ids);
+  CloseAtTimeLimit(link, ids);
   return std::nullopt;
 }
 

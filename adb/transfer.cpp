@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 
+#include "adb/interruption.h"
 #include "platform/clock.h"
 
 namespace zentutv {
@@ -28,18 +29,39 @@ TransferResult Unfinished(bool deadline_passed, bool moved_any) {
   return deadline_passed && !moved_any ? TransferResult::kIdle : TransferResult::kFailed;
 }
 
+// Polls `fd` for `wanted` up to `millis`, also waking on a raised TV interruption when
+// `interruptible`. 1: ready; 0: time-out; -1: failed, interrupted or without the wanted bit;
+// -2: a signal cut the poll short (try again).
+int PollFor(int fd, short wanted, int64_t millis, bool interruptible) {
+  pollfd entries[2] = {{fd, wanted, 0}, {TVInterruptionFd(), POLLIN, 0}};
+  const int ready =
+      poll(entries, interruptible ? 2 : 1, static_cast<int>(std::min<int64_t>(millis, INT_MAX)));
+  if (ready < 0) return errno == EINTR ? -2 : -1;
+  if (ready == 0) return 0;
+  if (interruptible && entries[1].revents != 0) return -1;
+  return (entries[0].revents & wanted) != 0 ? 1 : -1;
+}
+
+bool Stopped(bool interruptible) {
+  return interruptible && TVInterruptionRaised();
+}
+
 }  // namespace
 
 TransferResult TransferLinkResult(TVLink& link, std::span<uint8_t> buffer, Direction direction,
                                   int timeout_seconds) {
   if (link.broken) return TransferResult::kFailed;
-  if (link.tls) return TransferTLSResult(link.tls.get(), buffer, direction, timeout_seconds);
+  if (link.tls) {
+    return TransferTLSResult(link.tls.get(), buffer, direction, timeout_seconds,
+                             link.interruptible);
+  }
   timespec start{};
   if (clock_gettime(CLOCK_MONOTONIC, &start) != 0) return TransferResult::kFailed;
   const size_t total = buffer.size();
   const short wanted = direction == Direction::kSend ? POLLOUT : POLLIN;
   while (!buffer.empty()) {
     const bool moved_any = buffer.size() != total;
+    if (Stopped(link.interruptible)) return TransferResult::kFailed;
     int64_t remaining = 0;
     if (!RemainingMillis(start, timeout_seconds, &remaining)) return TransferResult::kFailed;
     if (remaining < 1) return Unfinished(true, moved_any);
@@ -53,23 +75,23 @@ TransferResult TransferLinkResult(TVLink& link, std::span<uint8_t> buffer, Direc
     if (count == 0) return TransferResult::kFailed;  // the TV closed the connection
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK) return TransferResult::kFailed;
-    pollfd entry{link.fd.get(), wanted, 0};
-    int ready = poll(&entry, 1, static_cast<int>(std::min<int64_t>(remaining, INT_MAX)));
-    if (ready < 0 && errno == EINTR) continue;
+    const int ready = PollFor(link.fd.get(), wanted, remaining, link.interruptible);
+    if (ready == -2) continue;
     if (ready == 0) return Unfinished(true, moved_any);
-    if (ready < 0 || (entry.revents & wanted) == 0) return TransferResult::kFailed;
+    if (ready < 0) return TransferResult::kFailed;
   }
   return TransferResult::kDone;
 }
 
 TransferResult TransferTLSResult(SSL* tls, std::span<uint8_t> buffer, Direction direction,
-                                 int timeout_seconds) {
+                                 int timeout_seconds, bool interruptible) {
   const int64_t start = MonotonicMillis();
   if (start < 0) return TransferResult::kFailed;
   const int64_t deadline = start + int64_t{timeout_seconds} * 1000;
   const size_t total = buffer.size();
   while (!buffer.empty()) {
     const bool moved_any = buffer.size() != total;
+    if (Stopped(interruptible)) return TransferResult::kFailed;
     const int64_t now = MonotonicMillis();
     if (now < 0) return TransferResult::kFailed;
     if (now >= deadline) return Unfinished(true, moved_any);
@@ -82,7 +104,8 @@ TransferResult TransferTLSResult(SSL* tls, std::span<uint8_t> buffer, Direction 
     }
     const int error = SSL_get_error(tls, result);
     const bool waitable = error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE;
-    if (!WaitForTLS(tls, result, deadline)) {
+    if (!WaitForTLS(tls, result, deadline, interruptible)) {
+      if (Stopped(interruptible)) return TransferResult::kFailed;
       const int64_t after = MonotonicMillis();
       return Unfinished(waitable && after >= deadline, moved_any);
     }
@@ -90,7 +113,7 @@ TransferResult TransferTLSResult(SSL* tls, std::span<uint8_t> buffer, Direction 
   return TransferResult::kDone;
 }
 
-bool WaitForTLS(SSL* tls, int result, int64_t deadline_millis) {
+bool WaitForTLS(SSL* tls, int result, int64_t deadline_millis, bool interruptible) {
   const int error = SSL_get_error(tls, result);
   short wanted = 0;
   if (error == SSL_ERROR_WANT_READ) {
@@ -102,12 +125,10 @@ bool WaitForTLS(SSL* tls, int result, int64_t deadline_millis) {
   }
   for (;;) {
     const int64_t now = MonotonicMillis();
-    if (now < 0 || now >= deadline_millis) return false;
-    pollfd entry{SSL_get_fd(tls), wanted, 0};
-    int ready =
-        poll(&entry, 1, static_cast<int>(std::min<int64_t>(deadline_millis - now, INT_MAX)));
-    if (ready < 0 && errno == EINTR) continue;
-    return ready > 0 && (entry.revents & wanted) != 0;
+    if (now < 0 || now >= deadline_millis || Stopped(interruptible)) return false;
+    const int ready = PollFor(SSL_get_fd(tls), wanted, deadline_millis - now, interruptible);
+    if (ready == -2) continue;
+    return ready == 1;
   }
 }
 

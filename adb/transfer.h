@@ -18,7 +18,8 @@ enum class TransferResult { kDone, kIdle, kFailed };
 
 // Moves exactly `buffer.size()` bytes over the link within `timeout_seconds` for the whole
 // call, however the bytes trickle. Goes through the TLS session when the link has one; fails
-// at once on a broken link. Runs on the link's worker.
+// at once on a broken link, and on an interruptible one once a TV interruption is raised
+// (a wait under way included). Runs on the link's worker.
 TransferResult TransferLinkResult(TVLink& link, std::span<uint8_t> buffer, Direction direction,
                                   int timeout_seconds);
 inline bool TransferLink(TVLink& link, std::span<uint8_t> buffer, Direction direction,
@@ -26,16 +27,17 @@ inline bool TransferLink(TVLink& link, std::span<uint8_t> buffer, Direction dire
   return TransferLinkResult(link, buffer, direction, timeout_seconds) == TransferResult::kDone;
 }
 
-// The same over a TLS session.
+// The same over a TLS session; `interruptible` as a link's.
 TransferResult TransferTLSResult(SSL* tls, std::span<uint8_t> buffer, Direction direction,
-                                 int timeout_seconds);
+                                 int timeout_seconds, bool interruptible = false);
 inline bool TransferTLS(SSL* tls, std::span<uint8_t> buffer, Direction direction,
                         int timeout_seconds) {
   return TransferTLSResult(tls, buffer, direction, timeout_seconds) == TransferResult::kDone;
 }
 
 // After a TLS read or write returned `result`, waits until the session's socket is ready for
-// what TLS wants, or `deadline_millis` (MonotonicMillis terms) passes.
-bool WaitForTLS(SSL* tls, int result, int64_t deadline_millis);
+// what TLS wants, or `deadline_millis` (MonotonicMillis terms) passes, or (when
+// `interruptible`) a TV interruption is raised.
+bool WaitForTLS(SSL* tls, int result, int64_t deadline_millis, bool interruptible = false);
 
 }  // namespace zentutv

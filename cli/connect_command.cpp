@@ -40,8 +40,9 @@ void ReadIdentity(TVLink& link, const Progress&, std::optional<TVIdentity>& resu
   }
   int api_level = 0;
   std::from_chars(sdk->data(), sdk->data() + sdk->size(), api_level);
-  result = TVIdentity{*model, api_level};
   outcome.ok = true;
+  if (AbandonIfLinkLost(link, outcome, kUnreadable)) return;
+  result = TVIdentity{*model, api_level};
 }
 
 void PrintText(const std::optional<TVIdentity>& identity, const std::string& message) {

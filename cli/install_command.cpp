@@ -98,20 +98,23 @@ void GuardAfterInstall(const FollowUp& after, const Finish& finish, const std::s
         const std::optional<ZentuTVEdition> edition =
             state ? GuardEditionAfterInstall(*state, after.edition) : std::nullopt;
         if (!edition) {
-          Report(finish, true, message + "\n\n" + read.value_or(kInstallGuardElsewhere));
+          // A TV that could not be read has not had its guard switched on as asked.
+          Report(finish, state.has_value(),
+                 message + "\n\n" + read.value_or(kInstallGuardElsewhere));
           return;
         }
         ZentuTVRunGuardPermissionBatch(
             after.host, after.port, *edition, ZentuTVGuardActionEnable, PrintProgress,
             [finish, message](std::optional<std::vector<ZentuTVGuardPermissionResult>> results,
                               std::optional<std::string> text) {
-              Report(finish, true, GuardLines(message, results, text));
+              Report(finish, results.has_value(), GuardLines(message, results, text));
             });
       });
 }
 
 // After a successful install the follow-up's text follows the install's; the install's status
-// stands whatever the TV says about the home or the guard.
+// stands whatever the TV says about the home or the guard, save a guard follow-up that got no
+// answer from the TV at all.
 InstallCompletion Reporter(Finish finish, std::optional<FollowUp> after = std::nullopt) {
   return [finish, after](bool ok, const std::string& message) {
     if (!ok || !after) {

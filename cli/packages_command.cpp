@@ -118,8 +118,9 @@ void ReadPackages(TVLink& link, const Progress&, std::optional<TVPackages>& resu
     tv.packages.push_back(std::move(*facts));
   }
   tv.editionChangeAllowed = FullEditionCanChange(link, tv.user, tv.api);
-  result = std::move(tv);
   outcome.ok = true;
+  if (AbandonIfLinkLost(link, outcome, kUnreadableInstall)) return;
+  result = std::move(tv);
 }
 
 std::string Joined(const std::set<std::string>& items) {
@@ -135,7 +136,7 @@ std::string InstalledLine(const InstalledFacts& facts) {
   line += "，SHA-256 " + (facts.sha256 ? ShowTVText(*facts.sha256) : "未知");
   if (facts.release) {
     line += "，" + std::string(EditionTitle(facts.release->edition)) + " " + facts.release->version;
-  } else {
+  } else if (facts.sha256) {  // an unread digest tells nothing either way
     line += "，不是已发布版本";
   }
   return line;

@@ -26,7 +26,6 @@ constexpr char kUploadFailed[] = "电视未完成接收 APK，请保持电视开
 constexpr char kReadingDigest[] = "正在读取电视上文件的 SHA-256…";
 constexpr char kNoRemoteDigest[] = "无法读取电视上文件的 SHA-256。";
 constexpr char kDigestDiffers[] = "电视上文件的 SHA-256 与本地文件不同，传输的内容有误。";
-constexpr char kRemovalUnconfirmed[] = "未能确认电视上的临时文件已删除。";
 
 struct PushArgs {
   std::string address;
@@ -68,7 +67,7 @@ void Push(TVLink& link, const Progress& progress, const TVAddress& address, cons
   } else if (*result.remote_digest != local_digest) {
     outcome.message = kDigestDiffers;
   } else if (!result.removed) {
-    outcome.message = kRemovalUnconfirmed;
+    outcome.message = kTempFileRemovalUnconfirmed;
   } else {
     outcome.ok = true;
   }

@@ -131,12 +131,18 @@ std::optional<TVState> ReadTVState(TVLink& link, const ZentuTVInstallPackage& pa
 }
 
 // After the upload: the same user, the same installed package and, for a swap, still safe.
-bool TVUnchanged(TVLink& link, const TVState& before, bool edition_change) {
-  if (ReadAndroidUser(link, before.api) != before.user) return false;
+// None when so; else the message. A re-read that failed proves no change, only no answer.
+std::optional<std::string> TVChangeProblem(TVLink& link, const TVState& before,
+                                           bool edition_change) {
+  const UserCheck user = CheckAndroidUser(link, before.api, before.user);
+  if (user == UserCheck::kUnreadable) return kInstallFallback;
+  if (user == UserCheck::kChanged) return kInstallTVChanged;
   std::optional<std::string> digest;
   const int64_t code = InstallSnapshot(link, before.user, before.api, before.packageName, &digest);
-  if (code != before.installedCode || digest != before.installedDigest) return false;
-  return !edition_change || FullEditionCanChange(link, before.user, before.api);
+  if (code < 0) return kInstallFallback;
+  if (code != before.installedCode || digest != before.installedDigest) return kInstallTVChanged;
+  if (!edition_change || FullEditionCanChange(link, before.user, before.api)) return std::nullopt;
+  return link.broken ? kInstallFallback : kInstallTVChanged;
 }
 
 // pm's own words and its exit status, then the file's removal, all in one shell line.
@@ -152,8 +158,29 @@ bool TVProvesInstall(TVLink& link, const TVState& state, const ZentuTVInstallPac
   return code == package.versionCode && digest == package.sha256;
 }
 
-// Phases 5 to 7. The temporary file's owner removes it on every way out: by the install line
-// itself, else on the link while it answers, else over one fresh quiet connection.
+// Phases 5 to 7 with the file made; the caller removes it.
+InstallOutcome UploadAndInstallFile(TVLink& link, const RemoteTempFile& file,
+                                    const ZentuTVInstallPackage& package, const Bytes& bytes,
+                                    const TVState& state, bool edition_change,
+                                    const Progress& progress) {
+  if (!UploadAPK(link, bytes, file.path(), progress)) return Fail(kInstallUploadFailed);
+  if (std::optional<std::string> problem = TVChangeProblem(link, state, edition_change)) {
+    return Fail(*problem);
+  }
+  progress(kInstallInstalling);
+  const std::optional<std::string> out =
+      FixedQuery(link, InstallCommand(state, file.path()), kInstallSeconds, kInstallOutputBytes);
+  if (!out) return Fail(kInstallNoResult);
+  if (!Matches(out, "(?m)^Success\\s*$") || !Matches(out, "(?m)^ZENTUTV_INSTALL_RESULT=0\\s*$")) {
+    return Fail(std::string(InstallFailure(*out)));
+  }
+  if (!TVProvesInstall(link, state, package)) return Fail(kInstallUnproven);
+  return {true, Replace(kInstallProven, "%@", package.version)};
+}
+
+// The temporary file's owner removes it on every way out: by the install line itself, then
+// on the link while it answers, else over one fresh quiet connection. A removal the TV did
+// not confirm is said after the install's own message.
 InstallOutcome UploadAndInstall(TVLink& link, const InstallRequest& request,
                                 const ZentuTVInstallPackage& package, const Bytes& bytes,
                                 const TVState& state, bool edition_change,
@@ -161,26 +188,12 @@ InstallOutcome UploadAndInstall(TVLink& link, const InstallRequest& request,
   std::optional<RemoteTempFile> file =
       RemoteTempFile::Create(link, TVAddress{request.host, request.port, request.stores});
   if (!file) return Fail(kInstallFallback);
-  if (!UploadAPK(link, bytes, file->path(), progress)) {
-    file->Remove();
-    return Fail(kInstallUploadFailed);
+  InstallOutcome outcome =
+      UploadAndInstallFile(link, *file, package, bytes, state, edition_change, progress);
+  if (!file->Remove()) {
+    outcome.message = outcome.message.value_or("") + "\n" + kTempFileRemovalUnconfirmed;
   }
-  if (!TVUnchanged(link, state, edition_change)) {
-    file->Remove();
-    return Fail(kInstallTVChanged);
-  }
-  progress(kInstallInstalling);
-  const std::optional<std::string> out =
-      FixedQuery(link, InstallCommand(state, file->path()), kInstallSeconds, kInstallOutputBytes);
-  if (!out) {
-    file->Remove();
-    return Fail(kInstallNoResult);
-  }
-  if (!Matches(out, "(?m)^Success\\s*$") || !Matches(out, "(?m)^ZENTUTV_INSTALL_RESULT=0\\s*$")) {
-    return Fail(std::string(InstallFailure(*out)));
-  }
-  if (!TVProvesInstall(link, state, package)) return Fail(kInstallUnproven);
-  return {true, Replace(kInstallProven, "%@", package.version)};
+  return outcome;
 }
 
 // Phases 2 to 7 on a fresh link, closed when this returns.
@@ -203,6 +216,8 @@ InstallOutcome InstallOverLink(const InstallRequest& request, const VerifiedInpu
   const InstallDecision decision = DecideInstall(
       package, state->installedCode, state->installedDigest, request.allowEditionChange,
       FindPublishedOrLive, [&] { return FullEditionCanChange(link, state->user, state->api); });
+  // A decision made from reads that lost the link stands on no facts about the TV.
+  if (link.broken) return Fail(kInstallFallback);
   if (decision.action == InstallDecision::Action::kAlreadyInstalled) {
     return {true, decision.message};
   }

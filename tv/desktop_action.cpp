@@ -40,14 +40,22 @@ bool SetHome(TVLink& link, const ZentuTVDesktopState& state, ZentuTVEdition edit
   }
   if (state.homeEdition() != edition) {
     progress(kActionSettingHome);
-    // The answer proves nothing either way; the re-resolved home below decides.
+    // A FixedQuery, not a SuccessfulQuery: neither the answer nor the exit status proves
+    // anything either way (firmwares differ in both); the re-resolved home below decides.
     FixedQuery(
         link,
         "cmd package set-home-activity" + UserOption(user, api) + " " + std::string(*component),
         kSetHomeSeconds, kSetHomeBytes);
   }
   const std::set<std::string> resolved = ReadHomeComponents(link, user, api, true);
-  if (ReadAndroidUser(link, api) != user) return Fail(message, kActionUserSwitchedAfterHome);
+  switch (CheckAndroidUser(link, api, user)) {
+    case UserCheck::kChanged:
+      return Fail(message, kActionUserSwitchedAfterHome);
+    case UserCheck::kUnreadable:
+      return Fail(message, kActionNoMessage);
+    case UserCheck::kSame:
+      break;
+  }
   if (resolved.size() == 1 && *resolved.begin() == *component) {
     message = kActionHomeVerified;
     return true;
@@ -81,8 +89,13 @@ bool PerformDesktopAction(TVLink& link, ZentuTVDesktopAction action, ZentuTVEdit
     return Fail(message, kActionUnknown);
   }
   if (!Lists(state->editions(), edition)) return Fail(message, kActionEditionChanged);
-  if (ReadAndroidUser(link, state->androidAPI()) != state->androidUser()) {
-    return Fail(message, kActionUserChanged);
+  switch (CheckAndroidUser(link, state->androidAPI(), state->androidUser())) {
+    case UserCheck::kChanged:
+      return Fail(message, kActionUserChanged);
+    case UserCheck::kUnreadable:
+      return Fail(message, kActionNoMessage);
+    case UserCheck::kSame:
+      break;
   }
   switch (action) {
     case ZentuTVDesktopActionSetHome:
@@ -109,6 +122,7 @@ void ZentuTVPerformDesktopAction(const std::string& host, int64_t port, ZentuTVD
         std::string message;
         outcome.ok = PerformDesktopAction(link, action, edition, report, *store, message);
         if (!message.empty()) outcome.message = message;
+        AbandonIfLinkLost(link, outcome, kActionNoMessage);
       },
       [completion = std::move(completion)](const OperationOutcome& outcome) {
         completion(outcome.ok, outcome.message.value_or(kActionNoMessage));

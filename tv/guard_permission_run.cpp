@@ -33,8 +33,9 @@ std::optional<std::vector<ZentuTVGuardPermissionResult>> Refuse(std::string& mes
 // The end proof: the results stand only for the user and the APK the operation started with.
 bool StillTheSameTV(ZentuTVGuardSession& session, std::string& message) {
   const ZentuTVDesktopState& state = *session.state;
-  if (ReadAndroidUser(session.link, state.androidAPI()) != state.androidUser()) {
-    message = kGuardRunUserSwitched;
+  const UserCheck user = CheckAndroidUser(session.link, state.androidAPI(), state.androidUser());
+  if (user != UserCheck::kSame) {
+    message = user == UserCheck::kChanged ? kGuardRunUserSwitched : kGuardRunNoMessage;
     return false;
   }
   if (session.verifiedAPKPath &&
@@ -124,6 +125,7 @@ void ZentuTVRunGuardPermission(const std::string& host, int64_t port, ZentuTVEdi
                       : Refuse(message, kGuardRunPermissionUnknown);
         outcome.ok = results.has_value();
         if (!outcome.ok) outcome.message = message;
+        if (AbandonIfLinkLost(link, outcome, kGuardRunNoMessage)) results.reset();
       },
       [completion = std::move(completion)](std::optional<Results> results,
                                            const OperationOutcome& outcome) {
@@ -150,6 +152,7 @@ void ZentuTVRunGuardPermissionBatch(const std::string& host, int64_t port, Zentu
                                       GuardPermissionStepResult, report, *store, message);
         outcome.ok = results.has_value();
         if (!outcome.ok) outcome.message = message;
+        if (AbandonIfLinkLost(link, outcome, kGuardRunNoMessage)) results.reset();
       },
       [completion = std::move(completion)](std::optional<Results> results,
                                            const OperationOutcome& outcome) {

@@ -71,6 +71,7 @@ bool OpenFirstCandidate(TVLink& link, const ZentuTVDesktopState& state,
   for (const std::string& page : pages) {
     if (ReadAndroidUser(link, api) != user) return false;
     const std::string command = "am start -W" + UserOption(user, api) + " " + page;
+    // As for every "am start", the text decides (TVSettingsOpened), not the exit status.
     if (TVSettingsOpened(FixedQuery(link, command, kCandidateStartSeconds, kCandidateStartBytes))) {
       return true;
     }
@@ -88,9 +89,16 @@ bool OpenGuardPermissionSettings(TVLink& link, ZentuTVEdition edition,
   const std::optional<ZentuTVDesktopState> state = ReadDesktopState(link, message, store);
   if (!state) return false;
   const std::vector<ZentuTVEdition>& editions = state->editions();
-  if (std::find(editions.begin(), editions.end(), edition) == editions.end() ||
-      ReadAndroidUser(link, state->androidAPI()) != state->androidUser()) {
+  if (std::find(editions.begin(), editions.end(), edition) == editions.end()) {
     return FailWith(message, kGuardSettingsStateChanged);
+  }
+  switch (CheckAndroidUser(link, state->androidAPI(), state->androidUser())) {
+    case UserCheck::kChanged:
+      return FailWith(message, kGuardSettingsStateChanged);
+    case UserCheck::kUnreadable:
+      return FailWith(message, kGuardSettingsNoMessage);
+    case UserCheck::kSame:
+      break;
   }
   if (!GuardPermissionSupported(permission, state->androidAPI(), edition)) {
     return FailWith(message, kGuardSettingsUnsupported);
@@ -119,6 +127,7 @@ void ZentuTVOpenGuardPermissionSettings(const std::string& host, int64_t port,
         outcome.ok =
             OpenGuardPermissionSettings(link, edition, permission, report, *store, message);
         if (!message.empty()) outcome.message = message;
+        AbandonIfLinkLost(link, outcome, kGuardSettingsNoMessage);
       },
       [completion = std::move(completion)](const OperationOutcome& outcome) {
         completion(outcome.ok, outcome.message.value_or(kGuardSettingsNoMessage));

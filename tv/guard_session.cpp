@@ -70,7 +70,12 @@ void PrepareGuardSessionForMutation(ZentuTVGuardSession& session, const Progress
 bool GuardSessionMayWrite(ZentuTVGuardSession& session) {
   if (!session.verifiedAPKPath || session.manualReason) return false;
   const ZentuTVDesktopState& state = *session.state;
-  if (ReadAndroidUser(session.link, state.androidAPI()) == state.androidUser() &&
+  const UserCheck user = CheckAndroidUser(session.link, state.androidAPI(), state.androidUser());
+  if (user == UserCheck::kUnreadable) {
+    SetManual(session, kGuardManualUnproven);  // no proof either way, so no write
+    return false;
+  }
+  if (user == UserCheck::kSame &&
       InstalledGuardAPKPath(session.link, state, session.edition) == session.verifiedAPKPath) {
     return true;
   }

@@ -75,6 +75,13 @@ void Accept(const std::string& host, int64_t port, Progress progress, OperationB
 
 }  // namespace
 
+bool AbandonIfLinkLost(const TVLink& link, OperationOutcome& outcome, std::string_view message) {
+  if (!link.broken) return false;
+  outcome.ok = false;
+  outcome.message = std::string(message);
+  return true;
+}
+
 void RunTVDesktopOperation(const std::string& host, int64_t port, Progress progress,
                            OperationBody body, OperationCompletion completion, HostStores stores) {
   PostToMain([host, port, progress = std::move(progress), body = std::move(body),

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "adb/host_stores.h"
 #include "adb/link.h"
@@ -25,6 +26,12 @@ struct OperationOutcome {
 using OperationBody =
     std::function<void(TVLink& link, const Progress& progress, OperationOutcome& outcome)>;
 using OperationCompletion = std::function<void(const OperationOutcome& outcome)>;
+
+// Called by a body when it is done: a link that broke while it ran (a failed or timed-out
+// transfer) ends the operation with `message`, the operation's own failure text, since what
+// the body made of reads after the break is no fact about the TV. True when it abandoned, so
+// a typed body drops its result too. Runs on the worker.
+bool AbandonIfLinkLost(const TVLink& link, OperationOutcome& outcome, std::string_view message);
 
 // Runs one desktop operation: checks the address and the busy flag on the main queue,
 // connects and authorizes on a worker, runs `body`, closes the connection, and delivers

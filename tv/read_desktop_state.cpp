@@ -144,6 +144,11 @@ std::optional<ZentuTVDesktopState> ReadDesktopState(TVLink& link, std::string& m
     fields.originalHome =
         ReadOriginalHome(link, user, *api, *fields.deviceIdentity, resolved, candidates, store);
   }
+  // Reads that lost the link are failed reads, not a state with gaps.
+  if (link.broken) {
+    message = kStateUnreadable;
+    return std::nullopt;
+  }
   return DesktopStateBuilder::Build(std::move(fields));
 }
 

@@ -16,6 +16,8 @@ inline constexpr char kStateAPIUnreadable[] = "无法确认电视的 Android 版
 inline constexpr char kStateUserUnreadable[] = "无法确认电视当前用户。请检查电视权限后重试。";
 inline constexpr char kStatePackagesUnreadable[] = "无法读取电视上安装的 ZentuTV。";
 inline constexpr char kUnknownModel[] = "Android 电视";
+// A read whose link was lost after the steps that have texts of their own.
+inline constexpr char kStateUnreadable[] = "暂时无法读取电视状态。";
 
 // Reads a fresh desktop state over the authorized `link`: a fixed series of shell queries,
 // each answer checked against a strict pattern. On failure gives none and sets `message`.

@@ -106,8 +106,12 @@ void Restore(TVLink& link, const Progress& progress, ZentuTVEdition edition, con
   const ZentuTVDesktopState& state = *checked.state;
   const std::string user = UserOption(state.androidUser(), state.androidAPI());
   progress(kRestoringProgress);
-  // Judged only by the resolved home that follows.
-  FixedQuery(link, "cmd package set-home-activity" + user + " " + checked.home, kSetHomeSeconds,
+  // The component came from the TV: single quotes keep a `$` of a nested class from the
+  // shell (the component pattern admits no `'`).
+  const std::string home = "'" + checked.home + "'";
+  // A FixedQuery: neither its output nor its exit status is judged, only the resolved home
+  // that follows.
+  FixedQuery(link, "cmd package set-home-activity" + user + " " + home, kSetHomeSeconds,
              kSetHomeBytes);
   const std::set<std::string> resolved =
       ReadHomeComponents(link, state.androidUser(), state.androidAPI(), true);
@@ -119,7 +123,8 @@ void Restore(TVLink& link, const Progress& progress, ZentuTVEdition edition, con
     outcome.message = kGuardStillOn;
     return;
   }
-  FixedQuery(link, "am start -W" + user + " -n " + checked.home, kStartSeconds, kStartBytes);
+  // Judged by the resumed activity read next, not by what "am start" says or returns.
+  FixedQuery(link, "am start -W" + user + " -n " + home, kStartSeconds, kStartBytes);
   outcome.ok = VerifyOriginalHome(link, state, checked.home);
   outcome.message = outcome.ok ? kRestored : kHomeNotInFront;
 }
@@ -170,12 +175,16 @@ void ZentuTVRecoverDesktop(const std::string& host, int64_t port, ZentuTVEdition
                                          OperationOutcome& outcome) {
         const std::optional<Checked> checked =
             CheckSameTV(link, report, *store, edition, shown, uninstall, outcome);
-        if (!checked) return;
+        if (!checked) {
+          AbandonIfLinkLost(link, outcome, kRecoverNoMessage);
+          return;
+        }
         if (uninstall) {
           Uninstall(link, report, edition, *checked, outcome);
         } else {
           Restore(link, report, edition, *checked, outcome);
         }
+        AbandonIfLinkLost(link, outcome, kRecoverNoMessage);
       },
       [completion = std::move(completion)](const OperationOutcome& outcome) {
         completion(outcome.ok, outcome.message.value_or(kRecoverNoMessage));

@@ -50,6 +50,12 @@ int64_t ReadAndroidUser(TVLink& link, int64_t api) {
   return Matches(users, kOnlyOwnerPattern) ? 0 : -1;
 }
 
+UserCheck CheckAndroidUser(TVLink& link, int64_t api, int64_t user) {
+  const int64_t now = ReadAndroidUser(link, api);
+  if (now < 0) return UserCheck::kUnreadable;
+  return now == user ? UserCheck::kSame : UserCheck::kChanged;
+}
+
 std::set<std::string> ReadHomeComponents(TVLink& link, int64_t user, int64_t api, bool resolve) {
   const std::string body =
       std::string(resolve ? "resolve-activity --brief" : "query-activities --brief --components") +

@@ -18,6 +18,11 @@ namespace zentutv {
 // listing exactly one user, user 0, counts as user 0.
 int64_t ReadAndroidUser(TVLink& link, int64_t api);
 
+// A re-read of the current user against the one an operation started with. A re-read that
+// fails is kUnreadable: no evidence of a switch, and no proof of the same user either.
+enum class UserCheck { kSame, kChanged, kUnreadable };
+UserCheck CheckAndroidUser(TVLink& link, int64_t api, int64_t user);
+
 // The activities that answer the home intent for `user`: the one the TV resolves when
 // `resolve`, else every candidate; full component names. Asks "cmd package", then "pm";
 // empty when the TV answered that nothing matched, or when neither gave anything usable.

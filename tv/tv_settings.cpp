@@ -31,6 +31,8 @@ bool OpenTVSettings(TVLink& link, const ZentuTVDesktopState& state, int64_t acti
                            : "android.settings.HOME_SETTINGS";
   const std::string command =
       "am start -W" + UserOption(state.androidUser(), state.androidAPI()) + " -a " + intent;
+  // "am start" exits 0 after a start it reports as failed, so its exit status proves nothing:
+  // the text alone decides, and a FixedQuery returns it whatever the status.
   return TVSettingsOpened(FixedQuery(link, command, kStartSeconds, kStartBytes));
 }
 

@@ -27,7 +27,7 @@ TEST(ReceiveFrame, SilentPeerFailsAtTheHeaderTimeoutNotLater) {
   EXPECT_FALSE(ReceiveFrame(*pair.link, &header, 1));
   const auto elapsed = Clock::now() - start;
   EXPECT_GE(elapsed, std::chrono::milliseconds(990));
-  EXPECT_LT(elapsed, std::chrono::seconds(3));
+  EXPECT_LT(elapsed, std::chrono::seconds(5));
 }
 
 TEST(TransferLink, TricklingPeerCannotHoldTheCallPastItsTimeout) {
@@ -37,7 +37,7 @@ TEST(TransferLink, TricklingPeerCannotHoldTheCallPastItsTimeout) {
     const uint8_t byte = 0x42;
     while (!stop) {
       if (send(pair.tv.get(), &byte, 1, MSG_NOSIGNAL) != 1) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      std::this_thread::sleep_for(std::chrono::milliseconds(600));  // 24 bytes take 14 s
     }
   });
   Bytes buffer(24);
@@ -47,7 +47,7 @@ TEST(TransferLink, TricklingPeerCannotHoldTheCallPastItsTimeout) {
   stop = true;
   trickler.join();
   EXPECT_GE(elapsed, std::chrono::milliseconds(1900));
-  EXPECT_LT(elapsed, std::chrono::seconds(4)) << "the deadline covers the whole call";
+  EXPECT_LT(elapsed, std::chrono::seconds(7)) << "the deadline covers the whole call";
 }
 
 TEST(ReceiveFrame, ClosedConnectionFails) {

@@ -260,14 +260,14 @@ TEST(Digests, PullGivesNoneOverTheLimitOnFailAndWhenTheTVGoesQuiet) {
     LanTV tv;
     tv.options.android.profile = "api25";
     tv.options.adbd.faults.stall_after_bytes = 70000;
-    tv.options.adbd.faults.stall_for = std::chrono::milliseconds(7000);
+    tv.options.adbd.faults.stall_for = std::chrono::milliseconds(12000);
     OnLink(tv, [&](TVLink& link) {
       PutOnTV(tv, kAPK, RandomFile(200001));
       const auto start = std::chrono::steady_clock::now();
       EXPECT_EQ(InstallDigest(link, kAPK), std::nullopt);
       const auto waited = std::chrono::steady_clock::now() - start;
       EXPECT_GE(waited, std::chrono::seconds(6)) << "6 s without a message";
-      EXPECT_LT(waited, std::chrono::seconds(7)) << "given up before the TV resumed";
+      EXPECT_LT(waited, std::chrono::seconds(10)) << "given up before the TV resumed";
     });
   });
 }

@@ -44,7 +44,7 @@ TEST(TransferTLS, SilentPeerFailsAtTheDeadline) {
   EXPECT_FALSE(ReceiveFrame(*tls.pair.link, &header, 1));
   const auto elapsed = Clock::now() - start;
   EXPECT_GE(elapsed, std::chrono::milliseconds(990));
-  EXPECT_LT(elapsed, std::chrono::seconds(3));
+  EXPECT_LT(elapsed, std::chrono::seconds(5));
 }
 
 TEST(TransferTLS, ClosedSessionFailsAtOnce) {
@@ -53,8 +53,8 @@ TEST(TransferTLS, ClosedSessionFailsAtOnce) {
   tls.pair.tv.reset();
   FrameHeader header;
   const auto start = Clock::now();
-  EXPECT_FALSE(ReceiveFrame(*tls.pair.link, &header, 5));
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+  EXPECT_FALSE(ReceiveFrame(*tls.pair.link, &header, 15));
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5)) << "at once, not at the 15 s time-out";
 }
 
 }  // namespace

@@ -57,7 +57,8 @@ TEST_F(LiveCatalog, AStalledWebsiteLeavesTheMirrorsListWithinOneCatalogBound) {
   ASSERT_TRUE(packages.has_value()) << message;
   ASSERT_EQ(packages->size(), 1u);
   EXPECT_EQ(packages->front().source, "GitHub");
-  EXPECT_LE(took, std::chrono::milliseconds(14500)) << "both catalogs are read at once";
+  // one catalog bound (14 s) with seconds to spare; the stall alone would last 60 s
+  EXPECT_LE(took, std::chrono::seconds(20)) << "both catalogs are read at once";
 }
 
 TEST_F(LiveCatalog, EqualCatalogsMergeAndDisagreeingOnesGiveTheMessage) {

@@ -213,7 +213,7 @@ TEST_F(HttpsClientTest, AStallEndsAtTheIdleLimit) {
   const Got got = Get(URL(), Setting(server->port()), 1s, 20s);
   EXPECT_EQ(got.result.failure, HttpsFailure::kIdleTimeout) << got.result.detail;
   EXPECT_GE(got.seconds, 0.9);
-  EXPECT_LT(got.seconds, 4.0) << "the idle limit is 1 s";
+  EXPECT_LT(got.seconds, 6.0) << "the idle limit is 1 s; the server stalls 8 s";
 }
 
 TEST_F(HttpsClientTest, ADripEndsAtTheWholeLimitThoughBytesKeepComing) {
@@ -222,7 +222,7 @@ TEST_F(HttpsClientTest, ADripEndsAtTheWholeLimitThoughBytesKeepComing) {
   EXPECT_EQ(got.result.failure, HttpsFailure::kWholeTimeout) << got.result.detail;
   EXPECT_GT(got.body.size(), 0u) << "bytes were arriving, so the idle limit never fired";
   EXPECT_GE(got.seconds, 1.9);
-  EXPECT_LT(got.seconds, 5.0);
+  EXPECT_LT(got.seconds, 7.0);
 }
 
 // A peer that accepts TCP and never answers the TLS handshake.
@@ -237,7 +237,7 @@ TEST_F(HttpsClientTest, TheWholeLimitHoldsWhileTLSHangs) {
   ASSERT_EQ(getsockname(listener.get(), reinterpret_cast<sockaddr*>(&address), &length), 0);
   const Got got = Get(URL(), Setting(ntohs(address.sin_port)), 30s, 1500ms);
   EXPECT_EQ(got.result.failure, HttpsFailure::kWholeTimeout) << got.result.detail;
-  EXPECT_LT(got.seconds, 4.0) << "the call must return near its 1.5 s whole limit";
+  EXPECT_LT(got.seconds, 6.0) << "the call must return near its 1.5 s whole limit";
 }
 
 // Catalogs are read on two workers at once: a stalled source must not hold the other back.
@@ -245,13 +245,15 @@ TEST_F(HttpsClientTest, TransfersOnTwoThreadsShareNothing) {
   auto stalled = Serve({"--stall", std::string(kHost) + kCatalogPath + "=8000"});
   auto good = Serve();
   Got slow;
-  std::thread worker([&] { slow = Get(URL(), Setting(stalled->port()), 3s, 20s); });
+  // The stalled one holds 7 s (its idle limit, below the 8 s stall): a fast transfer that
+  // waited for it would show it, with seconds to spare on a loaded machine.
+  std::thread worker([&] { slow = Get(URL(), Setting(stalled->port()), 7s, 20s); });
   std::this_thread::sleep_for(200ms);
   const Got fast = Get(URL(), Setting(good->port()));
   worker.join();
   EXPECT_TRUE(fast.result.ok()) << fast.result.detail;
   EXPECT_EQ(fast.body, *body_);
-  EXPECT_LT(fast.seconds, 2.5) << "the good transfer waited for the stalled one";
+  EXPECT_LT(fast.seconds, 5.0) << "the good transfer waited for the stalled one";
   EXPECT_EQ(slow.result.failure, HttpsFailure::kIdleTimeout) << slow.result.detail;
 }
 

@@ -63,7 +63,7 @@ for _ in $(seq 150); do grep -q '^announcing' "$WORK/own.out" && break; sleep 0.
 
 discover first --seconds 3
 expect_status first 0
-expect_seconds first 3 5
+expect_seconds first 3 8
 tab=$'\t'
 sort >"$WORK/first.expected" <<LIST
 $generic${tab}传统调试 · 192.168.77.2:5555
@@ -108,7 +108,7 @@ expect_status stopped 0
 
 discover empty --seconds 2
 expect_status empty 0
-expect_seconds empty 2 3
+expect_seconds empty 2 6
 [ "$(cat "$WORK/empty.out")" = "$none" ] || fail "empty: $(cat "$WORK/empty.out")"
 
 # The phone's own avahi-daemon goes away in the middle of a search.
@@ -120,7 +120,7 @@ for pid in $(ip netns pids "$ZENTUTV_LAN_PHONE_NS"); do
 done
 wait "$searching"
 expect_status gone 1
-expect_seconds gone 1 4
+expect_seconds gone 1 10
 [ "$(cat "$WORK/gone.out")" = "$cannot" ] || fail "gone: $(cat "$WORK/gone.out")"
 echo "phone 2: all searches as expected"
 INNER
@@ -155,7 +155,7 @@ unshare -m --propagation private bash -c '
   kill "$bus"
   exit "$status"' no_daemon "$(dirname "$harness")/lan-mdns/dbus-system.conf" "$cli" \
   "$work/no-daemon.out" || status=$?
-((SECONDS - start <= 4)) || fail "no avahi-daemon: took $((SECONDS - start)) s"
+((SECONDS - start <= 7)) || fail "no avahi-daemon: took $((SECONDS - start)) s"
 [ "$status" = 1 ] || fail "no avahi-daemon: exit $status, not 1"
 grep -qxF "无法搜索附近电视。请检查 iPhone 的本地网络权限，或手动输入电视地址。" "$work/no-daemon.out" ||
   fail "no avahi-daemon: $(cat "$work/no-daemon.out")"

@@ -543,8 +543,8 @@ TEST_F(GuardBatch, ABatchWhoseTVChangedShowsNoResult) {
          {{{late, 1}, std::string("pm install -r ") + kReinstall}},
          {},
          kGuardRunAPKChanged},
-        // a dead link cannot show the same user at the end
-        {"link cut", {}, tvsim::FaultTarget{late, 1}, kGuardRunUserSwitched},
+        // a dead link ends the batch with its own failure text, not a claim of a user switch
+        {"link cut", {}, tvsim::FaultTarget{late, 1}, kGuardRunNoMessage},
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(c.name);

@@ -146,6 +146,30 @@ TEST_F(RecoverCli, RestoreBringsTheFactoryHomeBackInOrderAndKeepsOtherServices) 
   });
 }
 
+// A factory home that is a nested class: its `$` would be expanded by the TV's shell, so
+// the component goes to the TV in single quotes, and the TV ends up on exactly that one.
+TEST_F(RecoverCli, RestoreTakesAFactoryHomeWithADollarSignLiterally) {
+  IN_PRIVATE_NET([&] {
+    constexpr char kVendorHome[] = "com.vendor.home/com.vendor.home.Launcher$Home";
+    LanTV tv;
+    json seed = StandardAsHome();
+    // the vendor's launcher is the only factory home
+    seed["packages"].push_back(
+        {{"name", "com.google.android.tvlauncher"}, {"home_activities", json::array()}});
+    seed["packages"].push_back({{"name", "com.vendor.home"},
+                                {"system", true},
+                                {"apks", {"/system/app/VendorHome/VendorHome.apk"}},
+                                {"home_activities", {kVendorHome}}});
+    ASSERT_TRUE(StartTV(&tv, seed)) << tv.error;
+    const ProcessResult restore = Run({"restore", kAddress});
+    EXPECT_EQ(restore.exit_status, 0) << restore.out << restore.err;
+    EXPECT_EQ(restore.out, "已核实原厂桌面显示在前台，ZentuTV 已保留。\n");
+    const json dump = Dump(tv);
+    EXPECT_EQ(dump["preferred_home"]["0"], kVendorHome);
+    EXPECT_EQ(dump["resumed_activity"], kVendorHome);
+  });
+}
+
 // Nothing is written unless the TV is provably the one the user was shown.
 TEST_F(RecoverCli, AnotherTVOrNoIdentityChangesNothing) {
   IN_PRIVATE_NET([&] {

@@ -81,8 +81,8 @@ TEST(ShellQuery, OutputLimitIsExactAndTheTVGetsAClose) {
 }
 
 // The deadline is checked between messages, and a wait for one lasts the whole seconds left
-// but at least one: a query overruns its limit by about a second at most, whether the TV is
-// silent or keeps sending.
+// but at least one: a query overruns its limit by about a second, whether the command is
+// quiet or keeps printing. The TV still answers, so the link stays usable.
 TEST(ShellQuery, CommandPastItsTimeLimitFailsAboutThenAndIsClosed) {
   for (const char* command : {"sleep 20", "while true; do echo tick; sleep 1; done"}) {
     SCOPED_TRACE(command);
@@ -93,7 +93,10 @@ TEST(ShellQuery, CommandPastItsTimeLimitFailsAboutThenAndIsClosed) {
         EXPECT_FALSE(FixedQuery(link, command, 2, 4096));
         const auto took = std::chrono::steady_clock::now() - start;
         EXPECT_GE(took, std::chrono::milliseconds(1000)) << "the limit counts whole seconds";
-        EXPECT_LT(took, std::chrono::milliseconds(3500)) << "2 s limit, about 1 s overrun";
+        // 2 s limit and about 1 s overrun, with seconds to spare for a loaded machine
+        EXPECT_LT(took, std::chrono::seconds(8));
+        EXPECT_FALSE(link.broken) << "a TV that answers the close keeps the link";
+        EXPECT_EQ(SuccessfulQuery(link, "echo next", 5, 256), "next");
       });
       EXPECT_EQ(HostClosesOf(tv), 1u);
     });

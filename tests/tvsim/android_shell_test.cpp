@@ -26,6 +26,9 @@ TEST(AndroidShell, HasPosixShellSemantics) {
       {"no-such-tool; echo $?",
        "E: /system/bin/sh: no-such-tool: inaccessible or not found\n127\n"},
       {"echo $PATH", "/system/bin\n"},
+      // a nested class's `$` is expanded unless quoted, as by a real TV's shell
+      {"echo com.vendor.home/.Launcher$Home 'com.vendor.home/.Launcher$Home'",
+       "com.vendor.home/.Launcher com.vendor.home/.Launcher$Home\n"},
       // the marker an ADB host appends to learn the exit status
       {"getprop ro.build.version.sdk; result=$?; printf '\\nZENTUTV_QUERY_STATUS=%s\\n' "
        "\"$result\"",
