@@ -5,13 +5,16 @@
 #include <filesystem>
 
 #include "cli/command_line.h"
+#include "cli/interrupt_signals.h"
 #include "platform/kv_store.h"
 
 int main(int argc, char** argv) {
+  // First, so that every thread made later leaves the signals to the one that takes them.
+  zentutv::HandleInterruptSignals();
   // Before any store is used: a damaged settings file is kept aside, and the user hears where.
   zentutv::SetKVMovedAsideNotice(
       [](const std::filesystem::path&, const std::filesystem::path& kept) {
         std::fprintf(stderr, "设置文件已损坏，已另存为 %s\n", kept.c_str());
       });
-  return zentutv::RunCommandLine(argc, argv);
+  return zentutv::ExitStatusAfterSignals(zentutv::RunCommandLine(argc, argv));
 }
