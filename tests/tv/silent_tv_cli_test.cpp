@@ -103,7 +103,8 @@ class SilentTV : public ::testing::Test {
         "ZENTUTV_RESOLVE=zentutv.app=127.0.0.1:1,github.com=127.0.0.1:1,"
         "raw.githubusercontent.com=127.0.0.1:1,api.github.com=127.0.0.1:1");
     const auto start = Clock::now();
-    const ProcessResult result = RunProcess(std::move(argv), std::move(env), home_.path());
+    // Output files of its own (runs go at once); the phone's home and key are shared.
+    const ProcessResult result = RunProcess(std::move(argv), std::move(env), tv.dir.path());
     outcome.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     outcome.exit_status = result.exit_status;
     outcome.out = result.out;
