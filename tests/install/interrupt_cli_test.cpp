@@ -319,14 +319,32 @@ TEST_F(InterruptCli, StoresAreNeverHalfWrittenUnderSignals) {
     LanTV tv;
     tv.options.android.profile = "api34";
     ASSERT_TRUE(tv.Start()) << tv.error;
-    std::mt19937 random(7);
-    std::uniform_int_distribution<int> delay_ms(0, 120);
     const std::string address = std::string(kTVHost) + ":5555";
+    auto command_of = [&](int round) -> std::vector<std::string> {
+      if (round % 2 == 1) return {ZENTUTV_CLI_PATH, "state", address};
+      return {ZENTUTV_CLI_PATH, "link", "save",
+              "http://192.168.1.20:8790/abcd" + std::to_string(1000 + round)};
+    };
+    // How long each command takes here (in a home of its own), so the signals land anywhere
+    // in its run, its writes included, on a fast or a slow (sanitizer) build.
+    int longest_ms = 0;
+    {
+      TempDir other;
+      std::vector<std::string> env = HomeEnvironment(other.path());
+      env.push_back("ZENTUTV_KEYCHAIN=files");
+      for (int round : {0, 1}) {
+        const auto start = Clock::now();
+        RunProcess(command_of(round), env, other.path());
+        longest_ms = std::max(
+            longest_ms, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             Clock::now() - start)
+                                             .count()));
+      }
+    }
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> delay_ms(0, longest_ms);
     for (int round = 0; round < 24; ++round) {
-      const std::string link = "http://192.168.1.20:8790/abcd" + std::to_string(1000 + round);
-      std::vector<std::string> argv = {ZENTUTV_CLI_PATH, "link", "save", link};
-      if (round % 2 == 1) argv = {ZENTUTV_CLI_PATH, "state", address};
-      Running command(argv, Environment(), home_.path());
+      Running command(command_of(round), Environment(), home_.path());
       std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(random)));
       command.Signal(SIGTERM);
       command.Signal(SIGTERM);
