@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "app/kit/activity_indicator.h"
 #include "app/kit/palette.h"
 #include "app/kit/symbols.h"
 #include "app/kit/wrap_label.h"
@@ -47,6 +48,7 @@ FilledButton::FilledButton(const QString& title, const QString& symbol,
     }
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(icon, 0, Qt::AlignVCenter);
+    icon_ = icon;
   }
   title_label_ = new WrapLabel(title, this);
   title_label_->setAlignment(Qt::AlignCenter);
@@ -74,6 +76,21 @@ void FilledButton::changeEvent(QEvent* event) {
     faded->setOpacity(kDisabledOpacity);
     setGraphicsEffect(faded);
   }
+}
+
+void FilledButton::SetBusy(bool busy) {
+  if (busy && indicator_ == nullptr) {
+    indicator_ = new ActivityIndicator(ZentuColor(look_.title), 20, this);
+    indicator_->setObjectName(QStringLiteral("activityIndicator"));
+    // Where the symbol is: after the leading stretch.
+    static_cast<QHBoxLayout*>(layout())->insertWidget(1, indicator_, 0, Qt::AlignVCenter);
+  }
+  if (indicator_ != nullptr) indicator_->setVisible(busy);
+  if (icon_ != nullptr) icon_->setVisible(!busy);
+}
+
+bool FilledButton::Busy() const {
+  return indicator_ != nullptr && !indicator_->isHidden();
 }
 
 void FilledButton::paintEvent(QPaintEvent*) {

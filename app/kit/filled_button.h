@@ -37,6 +37,9 @@ class FilledButton final : public QAbstractButton {
   FilledButton(const QString& title, const QString& symbol, const FilledButtonLook& look);
   const FilledButtonLook& Look() const { return look_; }
   void SetTitle(const QString& title);
+  // Shows an activity indicator in the symbol's place (before the title), or takes it away.
+  void SetBusy(bool busy);
+  bool Busy() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -46,6 +49,8 @@ class FilledButton final : public QAbstractButton {
  private:
   FilledButtonLook look_;
   QLabel* title_label_ = nullptr;
+  QLabel* icon_ = nullptr;
+  QWidget* indicator_ = nullptr;
 };
 
 }  // namespace zentutv

@@ -2,6 +2,9 @@
 
 #include "app/kit/browser.h"
 #include "app/screens/install_options_screen.h"
+#include "app/update/running_version.h"
+#include "app/update/update_check.h"
+#include "tv/dnssd.h"
 
 namespace zentutv {
 
@@ -59,6 +62,17 @@ TVServices SystemTVServices(HostStores stores) {
                                    const ZentuTVDesktopState& state) -> QWidget* {
     return new ZentuInstallOptions(host, port, state, caller);
   };
+  services.makeDiscovery = [] { return std::make_unique<ZentuDiscovery>(MakeAvahiDNSSD()); };
+  services.pairWireless = [stores](const std::string& host, int64_t port, SecretBytes code,
+                                   Progress progress, PairCompletion completion) {
+    ZentuTVPairWireless(host, port, std::move(code), std::move(progress), std::move(completion),
+                        stores);
+  };
+  services.runningVersion = std::string(RunningAssistantVersion());
+  services.checkAssistantUpdates =
+      [running = services.runningVersion](std::function<void(AssistantUpdateResult)> completion) {
+        CheckAssistantUpdates(std::move(completion), running);
+      };
   return services;
 }
 

@@ -7,17 +7,23 @@
 // called on the main thread, and each entry point delivers progress and its completion there.
 
 #include <QUrl>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "adb/host_stores.h"
+#include "adb/pair_wireless.h"
 #include "app/screens/document_picker.h"
+#include "app/update/update_outcome.h"
 #include "install/read_install_catalog.h"
 #include "install/read_local_apk.h"
 #include "install/run_install.h"
+#include "platform/bytes.h"
 #include "tv/desktop_action.h"
 #include "tv/desktop_state.h"
+#include "tv/discovery.h"
 #include "tv/guard_permission_run.h"
 #include "tv/guard_permission_settings.h"
 #include "tv/read_desktop_state.h"
@@ -81,6 +87,19 @@ struct TVServices {
   std::function<QWidget*(const TVServices& services, const std::string& host, int64_t port,
                          const ZentuTVDesktopState& state)>
       makeInstallOptions;
+
+  // Reaching a TV: the install home's search, the address form's pairing, the update screen.
+  // A fresh discovery for one screen (the real one browses through avahi-daemon), and how long
+  // one search runs.
+  std::function<std::unique_ptr<ZentuDiscovery>()> makeDiscovery;
+  std::chrono::milliseconds searchLength = kSearchLength;
+  // ZentuTVPairWireless.
+  std::function<void(const std::string& host, int64_t port, SecretBytes code, Progress progress,
+                     PairCompletion completion)>
+      pairWireless;
+  // CheckAssistantUpdates against `runningVersion`, the version the update screen shows.
+  std::function<void(std::function<void(AssistantUpdateResult)> completion)> checkAssistantUpdates;
+  std::string runningVersion;
 };
 
 // The real core over `stores` (the user's keychain and key-value store by default), the

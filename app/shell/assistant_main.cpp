@@ -187,6 +187,17 @@ std::optional<Options> ParseOptions(const QStringList& arguments, bool& help) {
   const QCommandLineOption endpoint({QStringLiteral("endpoint")},
                                     QStringLiteral("The settings link for the settings screen."),
                                     QStringLiteral("LINK"));
+  const QCommandLineOption pair_host(
+      {QStringLiteral("pair-host")},
+      QStringLiteral("The address form for a TV's pairing service at this address."),
+      QStringLiteral("ADDRESS"));
+  const QCommandLineOption pair_port({QStringLiteral("pair-port")},
+                                     QStringLiteral("Its pairing port (with --pair-host)."),
+                                     QStringLiteral("PORT"));
+  const QCommandLineOption connect_port(
+      {QStringLiteral("connect-port")},
+      QStringLiteral("Its wireless connect port, if known (with --pair-host)."),
+      QStringLiteral("PORT"));
   const QCommandLineOption version({QStringLiteral("version")},
                                    QStringLiteral("Print the version."));
   const QCommandLineOption tv({QStringLiteral("tv")},
@@ -213,7 +224,8 @@ std::optional<Options> ParseOptions(const QStringList& arguments, bool& help) {
                                   QStringLiteral("Trust this CA as well, for downloads."),
                                   QStringLiteral("FILE"));
   parser.addOptions({help_option, screen, tab, size, screenshot, texts, text_size, endpoint, tv,
-                     edition, apk, plan, resolve, cacert, version});
+                     edition, apk, plan, resolve, cacert, pair_host, pair_port, connect_port,
+                     version});
   const auto usage = [&](const QString& message) -> std::optional<Options> {
     std::fprintf(stderr, "zentutv-assistant: %s\n%s", qPrintable(message),
                  qPrintable(parser.helpText()));
@@ -273,6 +285,25 @@ std::optional<Options> ParseOptions(const QStringList& arguments, bool& help) {
     }
   }
   if (std::optional<QString> problem = InstallNetworkOptions(parser)) return usage(*problem);
+  if (parser.isSet(pair_host)) {
+    if (options.screen != QLatin1String("address")) {
+      return usage(QStringLiteral("--pair-host is for --screen address"));
+    }
+    options.screen_options.pair_host = parser.value(pair_host);
+    for (const auto& [option, target] :
+         {std::pair{&pair_port, &options.screen_options.pair_port},
+          std::pair{&connect_port, &options.screen_options.connect_port}}) {
+      if (!parser.isSet(*option)) continue;
+      bool ok = false;
+      const int port = parser.value(*option).toInt(&ok);
+      if (!ok || port < 1 || port > 65535) {
+        return usage(QStringLiteral("--%1 needs a port from 1 to 65535").arg(option->names()[0]));
+      }
+      *target = port;
+    }
+  } else if (parser.isSet(pair_port) || parser.isSet(connect_port)) {
+    return usage(QStringLiteral("--pair-port and --connect-port need --pair-host"));
+  }
   return options;
 }
 

@@ -6,11 +6,14 @@
 #include "app/kit/navigation_stack.h"
 #include "app/kit/segmented_control.h"
 #include "app/kit/zentu_screen.h"
+#include "app/screens/address_screen.h"
+#include "app/screens/assistant_update_screen.h"
 #include "app/screens/desktop_options_rules.h"
 #include "app/screens/desktop_options_screen.h"
 #include "app/screens/donate_screen.h"
 #include "app/screens/guard_details_screen.h"
 #include "app/screens/help_screen.h"
+#include "app/screens/install_home_screen.h"
 #include "app/screens/install_options_rules.h"
 #include "app/screens/install_options_screen.h"
 #include "app/screens/notice_screen.h"
@@ -124,6 +127,16 @@ void MakeRestore(NavigationStack& stack, const ScreenOptions& options) {
                         });
 }
 
+// The plain form, or the form for a pairing service when a pairing host is given.
+void MakeAddressForm(NavigationStack& stack, const ScreenOptions& options) {
+  if (options.pair_host.isEmpty()) {
+    PushAboveBlankRoot(stack, new ZentuAddress(SystemTVServices()));
+    return;
+  }
+  PushAboveBlankRoot(stack, new ZentuAddress(SystemTVServices(), options.pair_host.toStdString(),
+                                             options.pair_port, options.connect_port));
+}
+
 // The install options of the TV the options name, its state read first as the desktop options
 // screen would have; with --apk, that file picked at once. Without a TV, the sample's fullest
 // state: three choices, one the TV cannot take.
@@ -202,6 +215,15 @@ const std::array kScreens = {
                   stack.Push(shell, false);
                 },
                 MakeShell},
+    ScreenEntry{"home",
+                [](NavigationStack& stack, const ScreenOptions&) {
+                  stack.Push(new ZentuInstallHome(SystemTVServices()), false);
+                }},
+    ScreenEntry{"address", MakeAddressForm},
+    ScreenEntry{"update",
+                [](NavigationStack& stack, const ScreenOptions&) {
+                  PushAboveBlankRoot(stack, new ZentuAssistantUpdate(SystemTVServices()));
+                }},
     ScreenEntry{"help", [](NavigationStack& stack,
                            const ScreenOptions&) { stack.Push(new ZentuHelp(), false); }},
     ScreenEntry{"donate",

@@ -27,6 +27,11 @@ struct ScreenOptions {
   std::string apk;
   int64_t plan = 0;
   int tab = 0;  // the shell's selected tab (--tab), an index into kShellTabs
+  // The address form made for a discovered pairing service: its host, pairing port and the
+  // connect port (0 for none); an empty host makes the plain form.
+  QString pair_host;
+  int pair_port = 0;
+  int connect_port = 0;
 };
 
 // Builds one screen and puts it into `stack` (as the root, or pushed above a blank root).
