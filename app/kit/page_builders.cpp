@@ -28,7 +28,11 @@ QBoxLayout* Bare(QBoxLayout* layout, int spacing) {
 // A whole-row button: its children only draw; the row takes every tap.
 class RowButton final : public QAbstractButton {
  public:
-  RowButton() { setCursor(Qt::PointingHandCursor); }
+  RowButton() {
+    setCursor(Qt::PointingHandCursor);
+    // A button is fixed in height by default; a row grows with its wrapped texts.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {}

@@ -4,7 +4,6 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 
 #include "app/kit/announce.h"
 #include "app/kit/app_resources.h"
@@ -49,17 +48,19 @@ QLayout* SectionLayout(QWidget* section, int spacing) {
   return layout;
 }
 
-// "检查更新": a plain text button that keeps its width.
+// "检查更新": a plain text button, drawn on the home's own background so that only its title
+// shows; its title wraps rather than squeeze the app's name at the largest text sizes.
 QAbstractButton* CheckUpdatesButton(std::function<void()> action) {
-  auto* button = new QPushButton(QtText(kHomeCheckUpdates));
-  button->setFlat(true);
-  button->setCursor(Qt::PointingHandCursor);
-  button->setMinimumHeight(44);
-  button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: "
-                                       "none; padding: 5px 5px 5px 7px; }")
-                            .arg(ZentuColor(palette::kPlainButtonText).name()));
-  FollowTextSize(button, TextStyle::kBody, 17, QFont::Normal);
+  FilledButtonLook look;
+  look.fill = palette::kNavigationBar;
+  look.title = palette::kPlainButtonText;
+  look.inset_vertical = 5;
+  look.minimum_height = 44;
+  look.title_style = TextStyle::kBody;
+  look.title_points = 17;
+  look.title_weight = QFont::Normal;
+  auto* button = new FilledButton(QtText(kHomeCheckUpdates), QString(), look);
+  button->layout()->setContentsMargins(7, 5, 5, 5);
   QObject::connect(button, &QAbstractButton::clicked, button, std::move(action));
   return button;
 }

@@ -73,12 +73,14 @@ class ReachFixture : public ::testing::Test {
     return services;
   }
 
-  // The TVs whose desktop options screen came up on top, by the state read it started.
+  // The TVs whose desktop options screen came up on top, by the state read it started once
+  // it appeared.
   std::vector<OpenedTV> OpenedTVs() const {
     std::vector<OpenedTV> opened;
     if (stack_ == nullptr || qobject_cast<ZentuDesktopOptions*>(stack_->Top()) == nullptr) {
       return opened;
     }
+    if (!QTest::qWaitFor([this] { return !core_.reads.empty(); }, 5000)) return opened;
     for (const ScriptedTVCore::Read& read : core_.reads) opened.push_back({read.host, read.port});
     return opened;
   }
