@@ -143,6 +143,24 @@ TEST(PageRowTest, SubtitleDecidesLabelHeightAndAccessibleName) {
   }
 }
 
+// At the largest size a row keeps to the width it is given and grows to its wrapped texts,
+// where a button's own policy would hold it at its one-line width and push its column wider.
+TEST(PageRowTest, AtTheLargestSizeARowWrapsInsteadOfWideningItsColumn) {
+  StandardTextSize restore;
+  TextSizePreference::Instance().Set(TextSizeCategory::kAccessibilityExtraExtraExtraLarge);
+  QAbstractButton* row =
+      PageRow(QStringLiteral("默认桌面"), QStringLiteral("设为系统默认桌面"),
+              QStringLiteral("gearshape"), palette::kPrimaryText, palette::kSecondaryText, {});
+  auto window = Host(row, 320);
+  EXPECT_LE(row->minimumSizeHint().width(), 320);
+  EXPECT_LE(row->width(), 320);
+  auto* subtitle = row->findChild<QLabel*>(QStringLiteral("pageRowSubtitle"));
+  ASSERT_NE(subtitle, nullptr);
+  EXPECT_GE(subtitle->height(), subtitle->heightForWidth(subtitle->width()))
+      << "the wrapped subtitle has all its lines";
+  EXPECT_GT(row->height(), 76) << "the row grew past its minimum";
+}
+
 TEST(FillTest, BuildersPaintTheirFillsAndKeepMinimumHeights) {
   struct Case {
     const char* what;
