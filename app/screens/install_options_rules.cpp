@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "app/screens/installed_edition_title.h"
 #include "tv/editions.h"
 
 namespace zentutv {
@@ -15,6 +16,7 @@ constexpr std::array<std::string_view, 3> kDescriptions = {
     "适合老旧或低配置电视，保留核心桌面功能。",
 };
 constexpr int64_t kGuardMinimumAPI = 21;
+constexpr std::string_view kLiteChoiceTitle = "轻量版";
 constexpr char kSelectedSymbol[] = "checkmark.circle.fill";
 constexpr char kUnselectedSymbol[] = "circle";
 
@@ -40,7 +42,7 @@ bool Loading(const InstallOptionsModel& model) {
 }
 
 std::string EditionVersion(const ZentuTVInstallPackage& package) {
-  return std::string(EditionTitle(package.edition)) + " " + package.version;
+  return InstalledEditionTitle(package.edition) + " " + package.version;
 }
 
 }  // namespace
@@ -166,8 +168,8 @@ std::vector<OnlineChoice> OnlineChoicesFor(const InstallOptionsModel& model,
     const bool selected = model.selected && model.selected->sha256 == record.sha256;
     const bool supported = SupportsPackage(&record, tv);
     OnlineChoice choice;
-    choice.title = std::string(record.edition == ZentuTVEditionLite ? EditionTitle(2)
-                                                                    : EditionTitle(record.edition));
+    choice.title = record.edition == ZentuTVEditionLite ? std::string(kLiteChoiceTitle)
+                                                        : InstalledEditionTitle(record.edition);
     choice.symbol = selected ? kSelectedSymbol : kUnselectedSymbol;
     choice.primary = selected;
     choice.enabled = supported && !model.loadingCatalog;

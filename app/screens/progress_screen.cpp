@@ -14,6 +14,8 @@
 #include "app/kit/palette.h"
 #include "app/kit/progress_bar.h"
 #include "app/kit/qt_text.h"
+#include "app/screens/installed_edition_title.h"
+#include "app/screens/target_panel.h"
 #include "app/screens/text_color.h"
 #include "tv/editions.h"
 
@@ -22,18 +24,6 @@ namespace {
 
 constexpr int kBarSteps = 1000;
 constexpr int kBarAnimationMilliseconds = 250;
-
-// The TV the install goes to: its address over the package's edition and version.
-QWidget* TargetPanel(const std::string& host, int64_t port, const std::string& subtitle) {
-  QWidget* texts =
-      ZentuColumn({ZentuText(QtText(host + ":" + std::to_string(port)), palette::kPrimaryText,
-                             TextStyle::kBody, 18, QFont::DemiBold),
-                   ZentuText(QtText(subtitle), palette::kSecondaryText, TextStyle::kFootnote, 13,
-                             QFont::Normal)},
-                  4);
-  return ZentuPanel(
-      {ZentuRow({ZentuSymbol(QStringLiteral("tv.fill"), palette::kAccent), texts}, 12)}, 0);
-}
 
 QProgressBar* TransferBar() {
   QProgressBar* bar = ZentuProgressBar(QtText(kProgressBarName));
@@ -59,8 +49,9 @@ ZentuProgress::ZentuProgress(std::string host, int64_t port, ZentuTVInstallPacka
   QBoxLayout* column = ZentuScroll(this);
   _heading = Heading(QtText(kProgressHeading), 34);
   column->addWidget(_heading);
-  column->addWidget(TargetPanel(
-      _host, _port, std::string(EditionTitle(_package.edition)) + " " + _package.version));
+  column->addWidget(
+      TargetPanel(QtText(_host), _port,
+                  QtText(InstalledEditionTitle(_package.edition) + " " + _package.version)));
   _bar = TransferBar();
   _barAnimation = new QPropertyAnimation(_bar, "value", this);
   _barAnimation->setDuration(kBarAnimationMilliseconds);
