@@ -1,6 +1,7 @@
 #include "app/kit/navigation_stack.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPropertyAnimation>
@@ -17,6 +18,7 @@ namespace zentutv {
 namespace {
 
 constexpr char kBarHiddenAtRoot[] = "zentuBarHiddenAtRoot";
+constexpr char kBackBlocked[] = "zentuBackBlocked";
 constexpr char kRightItem[] = "zentuRightItem";
 constexpr char kTitleView[] = "zentuTitleView";
 constexpr int kBarHeight = 44;
@@ -94,7 +96,7 @@ NavigationStack::NavigationStack(QWidget* parent) : QWidget(parent) {
   row->addWidget(rights_[1]);
   row->addWidget(rights_[0]);
   row_ = row;
-  connect(back_, &QToolButton::clicked, this, [this] { Pop(true); });
+  connect(back_, &QToolButton::clicked, this, [this] { GoBack(); });
   for (int index = 0; index < 2; ++index) {
     connect(rights_[index], &QToolButton::clicked, this, [this, index] {
       const RightItem* item = RightItemAt(Top(), index);
@@ -133,6 +135,30 @@ bool NavigationStack::Pop(bool animated) {
     leaving->deleteLater();
   }
   return true;
+}
+
+bool NavigationStack::GoBack() {
+  QWidget* top = Top();
+  if (top == nullptr || top->property(kBackBlocked).toBool()) return false;
+  return Pop(true);
+}
+
+void NavigationStack::keyPressEvent(QKeyEvent* event) {
+  const bool escape = event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier;
+  const bool alt_left = event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier;
+  if (!escape && !alt_left) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  GoBack();
+}
+
+void NavigationStack::SetBackBlocked(QWidget* screen, bool blocked) {
+  screen->setProperty(kBackBlocked, blocked);
+  if (NavigationStack* stack = Of(screen); stack != nullptr && stack->Top() == screen) {
+    stack->UpdateBar();
+  }
 }
 
 bool NavigationStack::PopTo(QWidget* screen, bool animated) {
@@ -339,7 +365,7 @@ void NavigationStack::UpdateBar() {
   const bool hidden = top == nullptr || (root && top->property(kBarHiddenAtRoot).toBool());
   bar_->setHidden(hidden);
   title_->setText(top ? top->windowTitle() : QString());
-  back_->setVisible(!root);
+  back_->setVisible(!root && !(top != nullptr && top->property(kBackBlocked).toBool()));
   ShowTitleView(top);
   for (int index = 0; index < 2; ++index) ShowRightItem(rights_[index], RightItemAt(top, index));
 }

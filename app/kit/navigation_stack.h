@@ -9,6 +9,7 @@
 class QAbstractAnimation;
 class QLabel;
 class QStackedLayout;
+class QKeyEvent;
 class QToolButton;
 
 namespace zentutv {
@@ -77,6 +78,12 @@ class NavigationStack final : public QWidget {
 
   // Screens built on the install-side base hide the bar at the root; others always show it.
   static void SetBarHiddenAtRoot(QWidget* screen, bool hidden);
+  // While `screen` blocks going back (a run that must not be left), its bar has no back arrow
+  // and the back keys do nothing; the screen can still be popped by code.
+  static void SetBackBlocked(QWidget* screen, bool blocked);
+  // Going back as the user does it: the back arrow, Escape or Alt+Left. False at the root or
+  // while the top screen blocks it.
+  bool GoBack();
 
   bool BarVisible() const;
   QString BarTitle() const;
@@ -87,6 +94,10 @@ class NavigationStack final : public QWidget {
 
   // The stack holding `widget`, or nullptr.
   static NavigationStack* Of(const QWidget* widget);
+
+ protected:
+  // Escape and Alt+Left go back, as the back arrow does, when no child took the key.
+  void keyPressEvent(QKeyEvent* event) override;
 
  signals:
   void topChanged(QWidget* top);

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPropertyAnimation>
-#include <QToolButton>
 
 #include "app/kit/announce.h"
 #include "app/kit/navigation_stack.h"
@@ -83,9 +82,7 @@ void ZentuProgress::DidAppear() {
 }
 
 void ZentuProgress::BlockBack(bool blocked) {
-  NavigationStack* stack = NavigationStack::Of(this);
-  if (stack == nullptr || stack->Top() != this) return;
-  stack->BackButton()->setVisible(!blocked && stack->Depth() > 1);
+  NavigationStack::SetBackBlocked(this, blocked);
 }
 
 Progress ZentuProgress::ProgressCallback() {

@@ -72,6 +72,11 @@ TEST_F(ProgressTest, AFailedInstallOffersRetryAndASuccessfulOneOnlyTheWayBack) {
       [&announced](const QString& text) { announced.push_back(text.toStdString()); });
   Show(CatalogRecord(0, 21));
   EXPECT_FALSE(stack_.BackButton()->isVisible()) << "no way back while it runs";
+  for (const auto& [key, modifiers] :
+       {std::pair(Qt::Key_Escape, Qt::NoModifier), std::pair(Qt::Key_Left, Qt::AltModifier)}) {
+    QTest::keyClick(&stack_, key, modifiers);
+    EXPECT_EQ(stack_.Top(), screen_) << "the back keys do nothing while it runs";
+  }
   EXPECT_FALSE(Shows(screen_->retryButton()));
   EXPECT_FALSE(Shows(screen_->doneButton()));
 
@@ -191,6 +196,19 @@ TEST_F(ProgressTest, TheGuardFollowUpListsEachPermissionOrSaysWhereToLook) {
     }
     EXPECT_EQ(Heading(), "安装完成") << c.why;
     EXPECT_EQ(Detail(), c.detail) << c.why;
+  }
+}
+
+TEST_F(ProgressTest, OnceTheRunHasEndedTheBackKeysLeave) {
+  for (const auto& [key, modifiers] :
+       {std::pair(Qt::Key_Escape, Qt::NoModifier), std::pair(Qt::Key_Left, Qt::AltModifier)}) {
+    core_ = ScriptedInstallCore();
+    Show(CatalogRecord(2, 14));
+    const int depth = stack_.Depth();
+    Complete(false, "电视未完成接收 APK，请保持电视开机后重试。");
+    QTest::keyClick(&stack_, key, modifiers);
+    QTest::qWait(400);
+    EXPECT_EQ(stack_.Depth(), depth - 1) << "a back key pops the finished screen";
   }
 }
 
