@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPropertyAnimation>
+#include <QShortcut>
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -97,6 +98,11 @@ NavigationStack::NavigationStack(QWidget* parent) : QWidget(parent) {
   row->addWidget(rights_[0]);
   row_ = row;
   connect(back_, &QToolButton::clicked, this, [this] { GoBack(); });
+  // Alt+Left as a shortcut: a scroll area would take it as a key press. Escape stays a key
+  // press, so an alert or a field that takes it keeps it.
+  auto* alt_left = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this);
+  alt_left->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(alt_left, &QShortcut::activated, this, [this] { GoBack(); });
   for (int index = 0; index < 2; ++index) {
     connect(rights_[index], &QToolButton::clicked, this, [this, index] {
       const RightItem* item = RightItemAt(Top(), index);
@@ -144,9 +150,7 @@ bool NavigationStack::GoBack() {
 }
 
 void NavigationStack::keyPressEvent(QKeyEvent* event) {
-  const bool escape = event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier;
-  const bool alt_left = event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier;
-  if (!escape && !alt_left) {
+  if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
     QWidget::keyPressEvent(event);
     return;
   }

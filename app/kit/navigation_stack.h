@@ -96,7 +96,8 @@ class NavigationStack final : public QWidget {
   static NavigationStack* Of(const QWidget* widget);
 
  protected:
-  // Escape and Alt+Left go back, as the back arrow does, when no child took the key.
+  // Escape goes back, as the back arrow does, when no child took the key (Alt+Left is a
+  // shortcut of the stack's).
   void keyPressEvent(QKeyEvent* event) override;
 
  signals:

@@ -206,7 +206,8 @@ TEST_F(ProgressTest, OnceTheRunHasEndedTheBackKeysLeave) {
     Show(CatalogRecord(2, 14));
     const int depth = stack_.Depth();
     Complete(false, "电视未完成接收 APK，请保持电视开机后重试。");
-    QTest::keyClick(&stack_, key, modifiers);
+    // Sent where the user's focus is: a button inside the screen's scroll area.
+    QTest::keyClick(screen_->doneButton(), key, modifiers);
     QTest::qWait(400);
     EXPECT_EQ(stack_.Depth(), depth - 1) << "a back key pops the finished screen";
   }
