@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QWidget>
 
+#include "platform/main_queue.h"
+
 namespace zentutv {
 namespace {
 
@@ -37,7 +39,17 @@ bool CloseRule::eventFilter(QObject* watched, QEvent* event) {
 void CloseRule::Check() {
   if (operation_active_()) return;
   poll_.stop();
-  end_();
+  // Once more after every task already queued: a completion may post the start of a follow-up
+  // operation (an install's "set as home"), which then keeps the process.
+  QPointer<CloseRule> self(this);
+  PostToMain([self] {
+    if (!self || self->window_ == nullptr || self->window_->isVisible()) return;
+    if (self->operation_active_()) {
+      self->poll_.start();
+      return;
+    }
+    self->end_();
+  });
 }
 
 }  // namespace zentutv

@@ -13,7 +13,7 @@ namespace zentutv {
 // operation runs any more (one that chains another keeps it going), so an install or a guard
 // batch is never cut off and its temporary file leaves the TV by the normal path; the
 // operation's completion then finds no screen. A window shown again before that keeps the
-// process. Without an operation the close goes through. Main thread only.
+// process. Without an operation the close goes through. Main thread only, on the main queue.
 class CloseRule final : public QObject {
   Q_OBJECT
  public:

@@ -6,7 +6,6 @@
 #include "adb/operation_flag.h"
 #include "app/shell/close_rule.h"
 #include "app/shell/single_instance.h"
-#include "platform/main_queue.h"
 
 namespace zentutv {
 

@@ -24,6 +24,7 @@
 #include "app/shell/shell_tabs.h"
 #include "app/shell/zentu_scene_delegate.h"
 #include "app/shell/zentu_tab_bar_controller.h"
+#include "platform/main_queue.h"
 #include "settings_link/manage_root.h"
 
 namespace zentutv {
@@ -244,6 +245,34 @@ TEST(CloseRuleTest, ACloseDuringAnOperationHidesAndEndsOnlyAfterIt) {
   EXPECT_EQ(ended, 1) << "a window shown again keeps the process";
 
   EXPECT_TRUE(window.close()) << "without an operation the close goes through";
+}
+
+// A completion that posts a follow-up operation (an install's "set as home") keeps the process
+// although the flag was clear for a moment.
+TEST(CloseRuleTest, AFollowUpPostedByTheCompletionKeepsTheProcess) {
+  QWidget window;
+  bool active = true;
+  bool follow_up_posted = false;
+  int ended = 0;
+  new CloseRule(
+      &window,
+      [&] {
+        if (!active && !follow_up_posted) {
+          follow_up_posted = true;  // the completion's follow-up, queued before anything else
+          PostToMain([&] { active = true; });
+        }
+        return active;
+      },
+      [&] { ++ended; });
+  window.show();
+  window.close();
+  active = false;  // the first operation ends
+  QTest::qWait(300);
+  EXPECT_TRUE(follow_up_posted);
+  EXPECT_EQ(ended, 0) << "the follow-up runs";
+  active = false;  // the follow-up ends
+  QTest::qWait(300);
+  EXPECT_EQ(ended, 1);
 }
 
 }  // namespace
