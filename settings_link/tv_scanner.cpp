@@ -2,12 +2,17 @@
 
 #include <QAbstractButton>
 #include <QBoxLayout>
+#include <QEvent>
 #include <QLabel>
 #include <QPainterPath>
 #include <QPointer>
 #include <QRegion>
+#include <QScrollArea>
+#include <QTimer>
 
+#include "app/kit/page_builders.h"
 #include "app/kit/qt_text.h"
+#include "app/kit/text_style.h"
 #include "settings_link/camera_preview.h"
 #include "settings_link/qr_frame_reader.h"
 #include "settings_link/qr_guide_view.h"
@@ -19,13 +24,19 @@ namespace {
 using manage::Axis;
 using Kind = ScannerStep::Kind;
 
+constexpr int kSide = 20;
+constexpr int kTop = 14;
+constexpr int kBottom = 18;
+constexpr int kSpacing = 14;
+constexpr int kCameraLeast = 120;
+constexpr int kPlaceholderInset = 18;
+
 QWidget* MakeViewfinder() {
   auto* camera = new QFrame;
   camera->setObjectName(QStringLiteral("viewfinder"));
   camera->setStyleSheet(QStringLiteral("#viewfinder { background: %1; border-radius: 24px; }")
                             .arg(ZentuColor(manage::color::kViewfinder).name()));
   camera->setAccessibleName(QtText(kScannerViewfinderName));
-  camera->setMinimumHeight(120);
   camera->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   auto* layered = new QGridLayout(camera);  // preview and guide share one cell
   layered->setContentsMargins(0, 0, 0, 0);
@@ -42,12 +53,51 @@ TVScanner::TVScanner(ScannerServices services, QWidget* parent)
       manage::Label(kScannerHint, TextStyle::kSubheadline, manage::color::kBody, 15, QFont::Normal);
   _pasteButton = manage::Button(kScannerUsePaste, "link", false, [this] { usePaste(); });
 
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(20, 14, 20, 18);
-  layout->setSpacing(14);
+  _content = new QWidget;
+  auto* layout = new QVBoxLayout(_content);
+  layout->setContentsMargins(kSide, kTop, kSide, kBottom);
+  layout->setSpacing(kSpacing);
   layout->addWidget(_camera, 1);
   layout->addWidget(_hint);
   layout->addWidget(_pasteButton);
+  _scroll = new QScrollArea;
+  _scroll->setFrameShape(QFrame::NoFrame);
+  _scroll->setWidgetResizable(true);
+  _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  _scroll->setStyleSheet(
+      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  StyleThinScrollBar(_scroll);
+  _content->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  _scroll->setWidget(_content);
+  auto* screen = new QVBoxLayout(this);
+  screen->setContentsMargins(0, 0, 0, 0);
+  screen->addWidget(_scroll);
+  _camera->installEventFilter(this);
+  connect(&TextSizePreference::Instance(), &TextSizePreference::changed, this,
+          [this] { QTimer::singleShot(0, this, [this] { FitContent(); }); });
+}
+
+void TVScanner::SetHint(const QString& text) {
+  _hint->setText(text);
+  FitContent();
+}
+
+void TVScanner::FitContent() {
+  const int inner = std::max(1, _scroll->viewport()->width() - 2 * kSide);
+  int camera = kCameraLeast;
+  if (auto* placeholder = _camera->findChild<QLabel*>()) {
+    camera = std::max(
+        camera, placeholder->heightForWidth(inner - 2 * kPlaceholderInset) + 2 * kPlaceholderInset);
+  }
+  _camera->setMinimumHeight(camera);
+  // A label's height for a width counts its minimum: measure free of the last fixed height.
+  _hint->setMinimumHeight(0);
+  _hint->setMaximumHeight(QWIDGETSIZE_MAX);
+  const int hint = _hint->heightForWidth(inner);
+  _hint->setFixedHeight(hint);
+  const int button = _pasteButton->heightForWidth(inner);
+  _pasteButton->setMinimumHeight(button);
+  _content->setMinimumHeight(kTop + camera + kSpacing + hint + kSpacing + button + kBottom);
 }
 
 TVScanner::~TVScanner() {
@@ -68,12 +118,19 @@ void TVScanner::hideEvent(QHideEvent* event) {
   ManageScreen::hideEvent(event);
 }
 
-// Children of the viewfinder are cut to its rounded corners.
 void TVScanner::resizeEvent(QResizeEvent* event) {
   ManageScreen::resizeEvent(event);
-  QPainterPath rounded;
-  rounded.addRoundedRect(QRectF(_camera->rect()), 24, 24);
-  _camera->setMask(QRegion(rounded.toFillPolygon().toPolygon()));
+  FitContent();
+}
+
+// Children of the viewfinder are cut to its rounded corners, at whatever size it takes.
+bool TVScanner::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == _camera && event->type() == QEvent::Resize) {
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(_camera->rect()), 24, 24);
+    _camera->setMask(QRegion(rounded.toFillPolygon().toPolygon()));
+  }
+  return ManageScreen::eventFilter(watched, event);
 }
 
 void TVScanner::Act(const ScannerStep& step) {
@@ -129,14 +186,16 @@ void TVScanner::beginCapture() {
 }
 
 void TVScanner::unavailable(const std::string& text) {
-  _hint->setText(QString::fromStdString(text));
+  SetHint(QString::fromStdString(text));
   if (_preview != nullptr || !_camera->findChildren<QWidget*>().isEmpty()) return;
   QLabel* placeholder = manage::Label(kScannerPlaceholder, TextStyle::kHeadline,
                                       manage::color::kUnavailable, 18, QFont::DemiBold);
   placeholder->setAlignment(Qt::AlignCenter);
   auto* cell = static_cast<QGridLayout*>(_camera->layout());
-  cell->setContentsMargins(18, 18, 18, 18);
+  cell->setContentsMargins(kPlaceholderInset, kPlaceholderInset, kPlaceholderInset,
+                           kPlaceholderInset);
   cell->addWidget(placeholder, 0, 0);
+  FitContent();
 }
 
 void TVScanner::usePaste() {
@@ -145,7 +204,7 @@ void TVScanner::usePaste() {
 
 void TVScanner::detected(const std::vector<std::string>& texts) {
   const ScanOutcome outcome = ReadScannedTexts(texts, Listening());
-  if (outcome.wrong_code_hint) _hint->setText(QtText(kScannerWrongCode));
+  if (outcome.wrong_code_hint) SetHint(QtText(kScannerWrongCode));
   if (!outcome.endpoint) return;
   _captured = true;
   if (onScan) onScan(*outcome.endpoint);

@@ -49,10 +49,15 @@ class TVScanner : public manage::ManageScreen {
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Act(const ScannerStep& step);
   void RequestAccess();
+  void SetHint(const QString& text);
+  // Gives hint and button the heights their texts need at the current width and the camera
+  // the rest (at least what its placeholder needs); scrolls when that is more than the screen.
+  void FitContent();
   // In a window, shown as the top of its stack, and nothing captured yet.
   bool Listening() const;
 
@@ -61,6 +66,8 @@ class TVScanner : public manage::ManageScreen {
   std::unique_ptr<CameraFeed> _capture;
   std::unique_ptr<QRFrameReader> _reader;
   CameraPreview* _preview = nullptr;
+  QScrollArea* _scroll = nullptr;
+  QWidget* _content = nullptr;
   QWidget* _camera = nullptr;
   QLabel* _hint = nullptr;
   QAbstractButton* _pasteButton = nullptr;

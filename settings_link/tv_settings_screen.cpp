@@ -1,6 +1,7 @@
 #include "settings_link/tv_settings_screen.h"
 
 #include <QPointer>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWebEngineHttpRequest>
 #include <QWebEngineNewWindowRequest>
@@ -8,6 +9,7 @@
 #include "app/kit/alerts.h"
 #include "app/kit/announce.h"
 #include "app/kit/browser.h"
+#include "app/kit/page_builders.h"
 #include "app/kit/palette.h"
 #include "app/kit/progress_bar.h"
 #include "app/kit/qt_text.h"
@@ -113,12 +115,23 @@ void TVSettingsScreen::buildCard() {
   QWidget* card = manage::Card(
       {glyph, heading, _errorDetail, manage::Stack(manage::Axis::kVertical, {again, change}, 8)},
       12);
-  // The card sits 18 below the top edge and 20 from each side.
-  _errorCard = new QWidget(this);
-  auto* place = new QVBoxLayout(_errorCard);
-  place->setContentsMargins(20, 18, 20, 0);
+  // The card sits 18 below the top edge and 20 from each side, and scrolls when the text size
+  // makes it taller than the screen.
+  auto* holder = new QWidget;
+  holder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  auto* place = new QVBoxLayout(holder);
+  place->setContentsMargins(20, 18, 20, 18);
   place->addWidget(card);
   place->addStretch(1);
+  auto* scroll = new QScrollArea(this);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setStyleSheet(
+      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  zentutv::StyleThinScrollBar(scroll);
+  scroll->setWidget(holder);
+  _errorCard = scroll;
   _errorCard->hide();
 }
 

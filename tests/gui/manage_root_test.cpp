@@ -196,7 +196,7 @@ TEST_F(ManageRootTest, AScanAsksToBindAndReplacesTheSavedLink) {
   AlertView* alert = PresentedAlert(root_);
   ASSERT_NE(alert, nullptr);
   EXPECT_EQ(alert->Message().toStdString(), "电视地址 10.0.0.7。保存后可从「管理」直接打开。");
-  EXPECT_EQ(alert->ActionTitles(), (QStringList{"取消", "保存并打开"}));
+  EXPECT_EQ(alert->ActionTitles(), (QStringList{"保存并打开", "取消"})) << "cancel stands last";
   Press("绑定这台电视？", "保存并打开");
   EXPECT_EQ(ZentuTVReadEndpoint(*keychain_), kOtherTV);
   ASSERT_EQ(opened_.size(), 1u);
@@ -248,6 +248,19 @@ TEST_F(ManageRootTest, AKeychainRefusingToSaveOffersToOpenOnce) {
   EXPECT_TRUE(ShowsText("首次绑定电视"));
 }
 
+// The cancel action stands last, below every other action.
+void ExpectCancelLowest(AlertView* alert) {
+  ASSERT_FALSE(alert->ActionTitles().isEmpty());
+  const QString cancel = alert->ActionTitles().last();
+  EXPECT_EQ(cancel, QStringLiteral("取消"));
+  const int cancel_y = alert->ActionButton(cancel)->mapTo(alert, QPoint(0, 0)).y();
+  for (const QString& title : alert->ActionTitles()) {
+    if (title == cancel) continue;
+    EXPECT_LT(alert->ActionButton(title)->mapTo(alert, QPoint(0, 0)).y(), cancel_y)
+        << title.toStdString() << " stands above the cancel action";
+  }
+}
+
 TEST_F(ManageRootTest, RemovingThroughTheActionSheetReturnsToTheNoLinkState) {
   ASSERT_TRUE(ZentuTVSaveEndpoint(kLink, *keychain_));
   Show();
@@ -256,9 +269,28 @@ TEST_F(ManageRootTest, RemovingThroughTheActionSheetReturnsToTheNoLinkState) {
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(sheet->Presentation(), AlertView::Kind::kActionSheet);
   EXPECT_EQ(sheet->ActionTitles(), (QStringList{"更换链接", "移除保存的链接", "取消"}));
+  ExpectCancelLowest(sheet);
+  QTest::keyClick(sheet, Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_EQ(PresentedAlert(root_), nullptr) << "Escape cancels the sheet";
+  EXPECT_EQ(ZentuTVReadEndpoint(*keychain_), kLink);
+
+  QTest::mouseClick(ButtonOf(root_, "管理已保存的链接"), Qt::LeftButton);
   Press("电视设置链接", "移除保存的链接");
-  EXPECT_EQ(PresentedAlert(root_)->Message().toStdString(),
+  AlertView* confirm = PresentedAlert(root_);
+  ASSERT_NE(confirm, nullptr);
+  EXPECT_EQ(confirm->Message().toStdString(),
             "只移除这台 iPhone 上的设置链接，下次可以重新绑定电视。");
+  EXPECT_EQ(confirm->ActionTitles(), (QStringList{"移除", "取消"})) << "cancel stands last";
+  ExpectCancelLowest(confirm);
+  QTest::keyClick(confirm, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(ZentuTVReadEndpoint(*keychain_), kLink)
+      << "Return on a removal with no default action runs the focused cancel, never the removal";
+  EXPECT_EQ(PresentedAlert(root_), nullptr);
+
+  QTest::mouseClick(ButtonOf(root_, "管理已保存的链接"), Qt::LeftButton);
+  Press("电视设置链接", "移除保存的链接");
   Press("移除保存的链接？", "移除");
   EXPECT_EQ(ZentuTVReadEndpoint(*keychain_), std::nullopt);
   EXPECT_TRUE(ShowsText("首次绑定电视"));

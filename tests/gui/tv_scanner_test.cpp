@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTest>
@@ -264,6 +265,23 @@ TEST_F(ScannerTest, UsePasteCallsTheHandler) {
   scanner_->onPaste = [&] { ++pastes; };
   QTest::mouseClick(scanner_->pasteButton(), Qt::LeftButton);
   EXPECT_EQ(pastes, 1);
+}
+
+// A shorter hint after a longer one takes only its own height: the camera gets the rest back.
+TEST_F(ScannerTest, TheHintTakesTheHeightOfItsCurrentText) {
+  Open(CameraAuthorization::kDenied);
+  QApplication::processEvents();
+  const int camera_with_long_hint = scanner_->camera()->height();
+  const int long_hint = scanner_->hint()->height();
+  scanner_->detected({"not a link"});  // not listening: the hint stays, as the rules say
+  scanner_->unavailable("改用设置链接。");
+  QApplication::processEvents();
+  QLabel* hint = scanner_->hint();
+  EXPECT_EQ(hint->height(), hint->heightForWidth(hint->width()))
+      << "exactly its text's height, no blank band";
+  EXPECT_LT(hint->height(), long_hint);
+  EXPECT_EQ(scanner_->camera()->height(), camera_with_long_hint + long_hint - hint->height())
+      << "the camera takes the freed height";
 }
 
 TEST(QRGuideViewPixels, ShadeCutOutAndCornerMarks) {

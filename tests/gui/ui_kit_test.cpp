@@ -16,8 +16,10 @@
 #include <QPointer>
 #include <QRawFont>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSslSocket>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <fstream>
@@ -464,7 +466,8 @@ TEST(AlertTest, PresentingReturnsAtOnceAndPressingRunsTheHandlerAfterClosing) {
                   }}}});
   EXPECT_EQ(PresentedAlert(&window), alert);
   EXPECT_EQ(alert->Presentation(), AlertView::Kind::kAlert);
-  EXPECT_EQ(alert->ActionTitles(), QStringList({QStringLiteral("取消"), QStringLiteral("绑定")}));
+  EXPECT_EQ(alert->ActionTitles(), QStringList({QStringLiteral("绑定"), QStringLiteral("取消")}))
+      << "cancel stands last";
   EXPECT_EQ(alert->geometry(), window.rect()) << "the alert covers the window";
   EXPECT_TRUE(alert->Press(QStringLiteral("绑定")));
   EXPECT_TRUE(order.empty()) << "the handler never runs inside the tap";
@@ -479,6 +482,118 @@ TEST(AlertTest, PresentingReturnsAtOnceAndPressingRunsTheHandlerAfterClosing) {
   EXPECT_FALSE(sheet->Press(QStringLiteral("不存在")));
   EXPECT_TRUE(sheet->Press(QStringLiteral("打开一次")));
   EXPECT_FALSE(sheet->Press(QStringLiteral("打开一次"))) << "an alert answers once";
+}
+
+TEST(AlertTest, EscapeCancelsReturnRunsTheDefaultAndTabStaysInside) {
+  QWidget window;
+  window.resize(390, 844);
+  QAbstractButton* behind = ZentuButton(QStringLiteral("背后"), QString(), true, {});
+  behind->setParent(&window);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  behind->setFocus();
+  std::vector<std::string> ran;
+  const auto present = [&](std::vector<AlertAction> actions) {
+    return PresentAlert(&window, {QStringLiteral("标题"), QStringLiteral("说明"), actions});
+  };
+  const auto record = [&](std::string what) { return [&ran, what] { ran.push_back(what); }; };
+  const auto settle = [] {
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  };
+
+  AlertView* alert =
+      present({{QStringLiteral("取消"), AlertActionStyle::kCancel, record("cancel")},
+               {QStringLiteral("绑定"), AlertActionStyle::kDefault, record("bind")}});
+  EXPECT_TRUE(alert->ActionButton(QStringLiteral("绑定"))->hasFocus()) << "focus on the default";
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_TRUE(alert->ActionButton(QStringLiteral("取消"))->hasFocus());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_TRUE(alert->ActionButton(QStringLiteral("绑定"))->hasFocus())
+      << "Tab goes round the actions, never to the screen behind";
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(ran, std::vector<std::string>{"cancel"});
+  EXPECT_TRUE(behind->hasFocus()) << "focus goes back where it was";
+
+  ran.clear();
+  present({{QStringLiteral("取消"), AlertActionStyle::kCancel, record("cancel")},
+           {QStringLiteral("绑定"), AlertActionStyle::kDefault, record("bind")}});
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  settle();
+  EXPECT_EQ(ran, std::vector<std::string>{"bind"});
+
+  ran.clear();
+  present({{QStringLiteral("知道了"), AlertActionStyle::kDefault, record("ok")}});
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  settle();
+  EXPECT_TRUE(ran.empty()) << "without a cancel action Escape only closes";
+  EXPECT_EQ(PresentedAlert(&window), nullptr);
+}
+
+const char* TextSizeName(TextSizeCategory size) {
+  switch (size) {
+    case TextSizeCategory::kLarge:
+      return "standard";
+    case TextSizeCategory::kAccessibilityMedium:
+      return "ax1";
+    case TextSizeCategory::kAccessibilityExtraExtraExtraLarge:
+      return "ax5";
+    default:
+      return "other";
+  }
+}
+
+// With ZENTUTV_SHOTS_DIR set, `window` as PNGs with `scroll` at its top and at its end.
+void SaveScrolledShots(QWidget* window, QScrollArea* scroll, const std::string& name) {
+  const QString folder = qEnvironmentVariable("ZENTUTV_SHOTS_DIR");
+  if (folder.isEmpty()) return;
+  QScrollBar* bar = scroll->verticalScrollBar();
+  bar->setValue(bar->minimum());
+  QApplication::processEvents();
+  window->grab().save(folder + QStringLiteral("/%1-top.png").arg(QString::fromStdString(name)));
+  bar->setValue(bar->maximum());
+  QApplication::processEvents();
+  window->grab().save(folder + QStringLiteral("/%1-end.png").arg(QString::fromStdString(name)));
+}
+
+// At every text size and both window sizes the notice's texts are whole inside their scroll
+// area, both actions are whole, and the card keeps inside the window.
+TEST(AlertTest, TheNoticeNeverCutsItsTextOrActions) {
+  StandardTextSize restore;
+  for (TextSizeCategory size : {TextSizeCategory::kLarge, TextSizeCategory::kAccessibilityMedium,
+                                TextSizeCategory::kAccessibilityExtraExtraExtraLarge}) {
+    for (const QSize& window_size : {QSize(390, 844), QSize(320, 568)}) {
+      TextSizePreference::Instance().Set(size);
+      QWidget window;
+      window.resize(window_size);
+      window.show();
+      AlertView* notice = PresentInstallNotice(&window);
+      QApplication::processEvents();
+      const std::string where = std::string(TextSizeName(size)) + "-" +
+                                std::to_string(window_size.width()) + "x" +
+                                std::to_string(window_size.height());
+      EXPECT_TRUE(window.rect().contains(notice->Card()->geometry())) << where;
+      const QWidget* texts = notice->TextArea()->widget();
+      EXPECT_GE(texts->height(), texts->heightForWidth(texts->width()))
+          << where << ": the texts lie whole in the scroll area, reachable by scrolling";
+      for (const QLabel* label : texts->findChildren<QLabel*>()) {
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << where;
+      }
+      for (const QString& title : notice->ActionTitles()) {
+        const QAbstractButton* action = notice->ActionButton(title);
+        const QRect on_card(action->mapTo(notice->Card(), QPoint(0, 0)), action->size());
+        EXPECT_TRUE(notice->Card()->rect().contains(on_card))
+            << where << " " << title.toStdString();
+        EXPECT_GE(action->height(), action->heightForWidth(action->width())) << where;
+      }
+      if (size == TextSizeCategory::kAccessibilityExtraExtraExtraLarge) {
+        EXPECT_EQ(notice->Card()->width(), window_size.width() - 32)
+            << "the card widens to the window less its margins";
+      }
+      SaveScrolledShots(&window, notice->TextArea(), "notice-" + where);
+    }
+  }
 }
 
 TEST(InstallNoticeTest, ThreeParagraphsAndTheGuideAction) {

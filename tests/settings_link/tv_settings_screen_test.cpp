@@ -430,7 +430,7 @@ void TVSettingsScreenTest::removingFollowsTheKeychain() {
     QVERIFY(ask != nullptr);
     QCOMPARE(ask->Title(), QString("移除保存的链接？"));
     QCOMPARE(ask->Message(), QString("这台 iPhone 会退出当前设置页，下次可以重新绑定电视。"));
-    QCOMPARE(ask->ActionTitles(), QStringList({"取消", "移除"}));
+    QCOMPARE(ask->ActionTitles(), QStringList({"移除", "取消"}));
     QVERIFY(ask->Press("取消"));
     QTRY_VERIFY(OpenAlert(screen) == nullptr);
     QCOMPARE(forgotten, 0);
