@@ -462,7 +462,7 @@ TEST_F(GuardDetailsTest, ConfirmationsRunTheirBatchAndCancellingChangesNothing) 
     AlertView* alert = PresentedAlert(screen);
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->Title(), c.title);
-    EXPECT_EQ(alert->ActionTitles(), (QStringList{"取消", c.confirm}));
+    EXPECT_EQ(alert->ActionTitles(), (QStringList{c.confirm, "取消"})) << "cancel stands last";
     alert->Press("取消");
     Settle();
     EXPECT_EQ(core_.batches.size(), before) << "cancel runs nothing";

@@ -230,7 +230,8 @@ TEST_F(InstallOptionsTest, TheConfirmationNamesTheTVAndStartsOnlyWhenConfirmed) 
     EXPECT_EQ(alert->Title().toStdString(), "安装到这台电视？");
     EXPECT_EQ(alert->Message().toStdString(), c.message);
     EXPECT_EQ(alert->ActionTitles(),
-              (QStringList{QStringLiteral("取消"), QStringLiteral("开始安装")}));
+              (QStringList{QStringLiteral("开始安装"), QStringLiteral("取消")}))
+        << "cancel stands last";
 
     const int depth = stack_.Depth();
     ASSERT_TRUE(alert->Press(QStringLiteral("取消")));
