@@ -7,6 +7,7 @@
 #include <vector>
 
 class QAbstractAnimation;
+class QHBoxLayout;
 class QLabel;
 class QStackedLayout;
 class QKeyEvent;
@@ -127,7 +128,7 @@ class NavigationStack final : public QWidget {
   QToolButton* back_ = nullptr;
   QToolButton* rights_[2] = {};
   QPointer<QWidget> title_view_;  // the top screen's, while it is shown in the bar
-  class QHBoxLayout* row_ = nullptr;
+  QHBoxLayout* row_ = nullptr;
   QStackedLayout* pages_ = nullptr;
   bool last_animated_ = false;
   bool on_screen_ = true;

@@ -82,13 +82,11 @@ std::string ClassOf(const QWidget* widget) {
   return colons == std::string::npos ? name : name.substr(colons + 2);
 }
 
-// The screens `stack` holds, by class.
-std::set<std::string> ScreenClasses(const NavigationStack& stack) {
+// The screens `window` holds anywhere (a shell's tabs hold stacks of their own), by class.
+std::set<std::string> ScreenClasses(const QWidget& window) {
   std::set<std::string> classes;
-  for (int i = 0; i < stack.Depth(); ++i) {
-    if (dynamic_cast<ScreenAppearance*>(stack.At(i)) != nullptr) {
-      classes.insert(ClassOf(stack.At(i)));
-    }
+  for (QWidget* widget : window.findChildren<QWidget*>()) {
+    if (dynamic_cast<ScreenAppearance*>(widget) != nullptr) classes.insert(ClassOf(widget));
   }
   return classes;
 }
