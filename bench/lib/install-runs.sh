@@ -50,12 +50,14 @@ adb_run() {
   "${adb[@]}" disconnect "$serial" > /dev/null 2>&1
 }
 
-# The stamper is up before the launch, so the first texts are stamped as they arrive.
+# The stamper has stamped a first line before the launch, so the texts are stamped as they
+# arrive even on a loaded machine, where a Python start takes a while.
 zentutv_run() {
   local dir=$1 status=0 start stamper
   exec 3> >("$stamp" > "$dir/err")
   stamper=$!
-  sleep 0.3
+  echo "stamper up" >&3
+  until grep -q "stamper up" "$dir/err" 2>/dev/null; do sleep 0.01; done
   start=$EPOCHREALTIME
   "$cli" install "$serial" --apk "$apk" "${options[@]}" > "$dir/out" 2>&3 || status=$?
   echo "$start $EPOCHREALTIME $status" > "$dir/times"
