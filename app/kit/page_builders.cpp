@@ -209,9 +209,6 @@ QString PageRowAccessibleName(const QString& title, const QString& subtitle) {
 QAbstractButton* PageRow(const QString& title, const QString& subtitle, const QString& symbol,
                          uint32_t title_rgb, uint32_t subtitle_rgb, std::function<void()> handler) {
   auto* row = new RowButton();
-  // A button's own policy keeps it at its one-line width and height; a row wraps its texts
-  // to the width it is given and grows to their height instead.
-  row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   row->setText(title);
   row->setAccessibleName(PageRowAccessibleName(title, subtitle));
   QBoxLayout* stack = Bare(new QHBoxLayout(row), 12);
