@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -196,6 +197,24 @@ TEST_F(DesktopOptionsTest, TheStateDecidesNameInstalledLineAndRows) {
     stack_.Pop(false);
     Settle();
   }
+}
+
+// The names a screen reader meets in `root`, depth first, in the accessibility tree's order.
+void AccessibleNames(QAccessibleInterface* node, QStringList& names) {
+  if (node == nullptr) return;
+  const QString name = node->text(QAccessible::Name);
+  if (!name.isEmpty()) names << name;
+  for (int i = 0; i < node->childCount(); ++i) AccessibleNames(node->child(i), names);
+}
+
+TEST_F(DesktopOptionsTest, TheDeviceCardReadsNameConnectionReleaseAndEditionInOrder) {
+  ZentuDesktopOptions* screen = OpenWith(StandardFields());
+  QStringList names;
+  AccessibleNames(QAccessible::queryAccessibleInterface(Named<QWidget>(screen, "deviceCard")),
+                  names);
+  EXPECT_EQ(names, (QStringList{"MiTV", "已连接", "Android 14", "已安装 · 标准版 4.2.1"}));
+  EXPECT_EQ(Row(screen, "homeRow")->accessibleName(), "默认桌面，设为系统默认桌面")
+      << "a row is read as title and subtitle";
 }
 
 TEST_F(DesktopOptionsTest, TheEditionMenuSwitchesWithoutTheTVAndTheChoiceSurvivesARefresh) {
