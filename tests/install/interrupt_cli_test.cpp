@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -266,9 +267,23 @@ TEST_F(InterruptCli, ASignalDuringAStalledUploadRemovesTheFileAndExitsWithItsSta
       const auto signalled = Clock::now();
       install->Signal(signal);
       EXPECT_EQ(install->WaitFor(std::chrono::seconds(30)), status) << install->err();
+      const std::chrono::duration<double> took = Clock::now() - signalled;
+      std::printf("%s: exit %d %.2f s after the signal\n", strsignal(signal), status, took.count());
       // the stalled wait alone would last 12 s; a few seconds, with room for a loaded machine
-      EXPECT_LT(Clock::now() - signalled, std::chrono::seconds(8));
+      EXPECT_LT(took, std::chrono::seconds(8));
       EXPECT_TRUE(TemporaryFiles(tv).empty()) << "the partial upload left the TV";
+      // After the stall the TV is asked for one thing only: the removal.
+      bool stalled = false;
+      size_t removals = 0;
+      for (const tvsim::WireEntry& e : tv.simulator.wire_log().Snapshot()) {
+        stalled |= e.kind == tvsim::WireEntry::Kind::kFault && e.text.find("stalling") == 0;
+        if (!stalled || e.kind != tvsim::WireEntry::Kind::kReceived || e.command != kCommandOPEN) {
+          continue;
+        }
+        EXPECT_TRUE(e.service.starts_with("shell:rm -f /data/local/tmp/")) << e.service;
+        ++removals;
+      }
+      EXPECT_EQ(removals, 1u);
       EXPECT_EQ(install->out(), std::string(kInstallUploadFailed) + "\n");
       const std::string err = install->err();
       EXPECT_TRUE(err.ends_with(std::string(kInterrupted) + "\n")) << err;
@@ -305,7 +320,9 @@ TEST_F(InterruptCli, ASecondSignalExitsAtOnceWhileTheCleanUpWaits) {
       const auto second = Clock::now();
       install->Signal(SIGINT);
       EXPECT_EQ(install->WaitFor(std::chrono::seconds(30)), 130) << install->err();
-      EXPECT_LT(Clock::now() - second, std::chrono::seconds(3)) << "at once";
+      const std::chrono::duration<double> took = Clock::now() - second;
+      std::printf("second signal: exit %.2f s after it\n", took.count());
+      EXPECT_LT(took, std::chrono::seconds(3)) << "at once";
       const std::string err = install->err();
       EXPECT_TRUE(err.ends_with(std::string(kInterrupted) + "\n")) << err;
     });
