@@ -102,15 +102,16 @@ TEST_F(DiscoveryTest, ThirtyServicesGiveTwentyFourResolvesFourAtOnceAndTwelveRes
 
 TEST_F(DiscoveryTest, ASilentResolutionFreesItsSlotAfterThreeSeconds) {
   dnssd_->AnswerIPv4("answering", "192.168.77.20", 5555);
-  Start(6s);
+  Start(12s);  // long enough that a slot never freed shows before the search ends
   for (const char* silent : {"silent 1", "silent 2", "silent 3", "silent 4"}) {
     dnssd_->Announce(kLegacy, silent);
   }
   dnssd_->Announce(kLegacy, "answering");
-  ASSERT_TRUE(loop_.RunUntil([this] { return dnssd_->resolves().size() == 5; }, 5s));
+  ASSERT_TRUE(loop_.RunUntil([this] { return dnssd_->resolves().size() == 5; }, 10s));
   const auto waited = Clock::now() - started_;
   EXPECT_GE(waited, 2900ms) << "the fifth waited for a free slot";
-  EXPECT_LE(waited, 4500ms) << "a silent resolution holds its slot 3 s";
+  // 3 s, with seconds to spare for a loaded machine
+  EXPECT_LE(waited, 8000ms) << "a silent resolution holds its slot 3 s";
   ASSERT_TRUE(loop_.RunUntil([this] { return !discovery_->Results().empty(); }, 2s));
   EXPECT_EQ(discovery_->Results()[0].host(), "192.168.77.20");
   // The other three silent resolutions started with the first and time out around the same

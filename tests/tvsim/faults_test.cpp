@@ -112,7 +112,9 @@ TEST_F(Faulty, EveryMessageIsDelayed) {
 // The delay is link latency: three messages the TV produces at once (two late closes and an
 // "OKAY") all arrive one delay after the request, not one delay apart.
 TEST_F(Faulty, MessagesProducedTogetherArriveWithinOneDelay) {
-  constexpr auto kDelay = std::chrono::milliseconds(400);
+  // Long enough that the three messages spaced apart (7.5 s) stand seconds clear of the
+  // bound below on a loaded machine.
+  constexpr auto kDelay = std::chrono::milliseconds(2500);
   ASSERT_TRUE(Start([&](tvsim::Faults& f) {
     f.delay_per_message = kDelay;
     f.late_closes = 2;
@@ -133,7 +135,8 @@ TEST_F(Faulty, MessagesProducedTogetherArriveWithinOneDelay) {
   const auto waited = Clock::now() - asked;
   EXPECT_EQ(commands, (std::vector<uint32_t>{kCLSE, kCLSE, kOKAY})) << "order kept";
   EXPECT_GE(waited, kDelay) << "each message still waits the latency";
-  EXPECT_LT(waited, 2 * kDelay) << "messages produced together are not spaced apart";
+  EXPECT_LT(waited, kDelay + std::chrono::seconds(3))
+      << "messages produced together are not spaced apart";
 }
 
 TEST_F(Faulty, ARefusedServiceIsClosedWhileOthersOpen) {
