@@ -2,6 +2,10 @@
 
 #include "install/install_messages.h"
 #include "platform/main_queue.h"
+#include "tv/guard_auto_start.h"
+#include "tv/guard_background.h"
+#include "tv/guard_notification.h"
+#include "tv/guard_recovery.h"
 #include "tv/guard_session.h"
 
 namespace zentutv {
@@ -10,14 +14,12 @@ namespace {
 std::vector<ZentuTVGuardPermissionResult> SampleResults() {
   return {
       {ZentuTVGuardPermissionAccessibility, ZentuTVGuardStateOnTV, kGuardManualSystem},
-      {ZentuTVGuardPermissionNotifications, ZentuTVGuardStateOn, "已核实通知使用权已开启。"},
+      {ZentuTVGuardPermissionNotifications, ZentuTVGuardStateOn, kGuardNotificationOn},
       {ZentuTVGuardPermissionOverlay, ZentuTVGuardStatePending, kGuardManualUnproven},
       {ZentuTVGuardPermissionUsage, ZentuTVGuardStateUnverified, kGuardManualChanged},
-      {ZentuTVGuardPermissionBackground, ZentuTVGuardStateOff, "已核实后台运行限制仍然有效。"},
-      {ZentuTVGuardPermissionAutoStart, ZentuTVGuardStateOnTV,
-       "这台电视未提供可从手机打开的入口。请用遥控器查看电视设置中的「厂商自启动」。"},
-      {ZentuTVGuardPermissionRecovery, ZentuTVGuardStateUnsupported,
-       "这个 ZentuTV 版别或 Android 版本没有此项权限。"},
+      {ZentuTVGuardPermissionBackground, ZentuTVGuardStateOff, kGuardBatteryDeviceWide},
+      {ZentuTVGuardPermissionAutoStart, ZentuTVGuardStateOnTV, kGuardAutoStartOnTV},
+      {ZentuTVGuardPermissionRecovery, ZentuTVGuardStateOnTV, kGuardRecoveryGranted},
   };
 }
 
@@ -47,7 +49,7 @@ ZentuTVDesktopState SampleDesktopState() {
   fields.editions = {ZentuTVEditionStandard, ZentuTVEditionLite};
   fields.homeCandidates = {ZentuTVEditionStandard, ZentuTVEditionLite};
   fields.guardCandidates = {ZentuTVEditionStandard, ZentuTVEditionLite};
-  fields.guardStateKnown = true;
+  fields.guardStateKnown = false;  // the longest guard subtitle, "无障碍状态待核实"
   fields.model = "Hisense 75U8KQ Mini-LED Android TV";
   fields.androidAPI = 34;
   fields.hardwareSummary = "Android 14 · 3.8 GiB · arm64-v8a";
