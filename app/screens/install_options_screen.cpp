@@ -296,14 +296,15 @@ void ZentuInstallOptions::SettleIfIdle() {
   if (!_model.loadingCatalog && !_model.loadingFile) emit settled();
 }
 
+// One file check at a time, as the pick button is disabled while one runs.
 void ZentuInstallOptions::dragEnterEvent(QDragEnterEvent* event) {
-  if (DroppedAPK(event->mimeData())) event->acceptProposedAction();
+  if (!_model.loadingFile && DroppedAPK(event->mimeData())) event->acceptProposedAction();
 }
 
 // A dropped APK is a pick made on the local segment.
 void ZentuInstallOptions::dropEvent(QDropEvent* event) {
   const std::optional<std::string> path = DroppedAPK(event->mimeData());
-  if (!path) return;
+  if (!path || _model.loadingFile) return;
   event->acceptProposedAction();
   if (_source->SelectedIndex() != 1) _source->Select(1);
   documentPicked(path);

@@ -273,6 +273,8 @@ TEST_F(InstallOptionsTest, ADroppedAPKIsAPickOnTheLocalSegmentAndOtherDropsAreRe
   ASSERT_EQ(core_.file_reads.size(), 1u);
   EXPECT_EQ(core_.file_reads[0].first, "/tmp/ZentuTV-4.2.1-lite.APK");
   EXPECT_EQ(Status(), "正在核对本地安装包…");
+  EXPECT_FALSE(drop(QStringLiteral("/tmp/another.apk"))) << "not while a file is being checked";
+  EXPECT_EQ(core_.file_reads.size(), 1u);
 }
 
 TEST_F(InstallOptionsTest, AClosedScreenIgnoresLateAnswers) {
