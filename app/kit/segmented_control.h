@@ -4,11 +4,13 @@
 #include <QWidget>
 #include <vector>
 
-class QPushButton;
+class QAbstractButton;
 
 namespace zentutv {
 
-// A row of mutually exclusive segments, one always selected. Main thread only.
+// A row of mutually exclusive segments, one always selected. Segment titles wrap, so at the
+// largest text sizes the control grows in height instead of widening past its column. Main
+// thread only.
 class SegmentedControl final : public QWidget {
   Q_OBJECT
  public:
@@ -16,14 +18,14 @@ class SegmentedControl final : public QWidget {
   int SelectedIndex() const { return selected_; }
   // Selects as a tap would: emits changed() when the selection moves.
   void Select(int index);
-  QPushButton* Segment(int index) const;
+  QAbstractButton* Segment(int index) const;
 
  signals:
   void changed(int index);
 
  private:
   void Restyle();
-  std::vector<QPushButton*> segments_;
+  std::vector<QAbstractButton*> segments_;
   int selected_ = 0;
 };
 

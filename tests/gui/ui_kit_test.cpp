@@ -32,6 +32,7 @@
 #include "app/kit/page_builders.h"
 #include "app/kit/palette.h"
 #include "app/kit/paste_button.h"
+#include "app/kit/segmented_control.h"
 #include "app/kit/share.h"
 #include "app/kit/symbols.h"
 #include "app/kit/text_style.h"
@@ -161,6 +162,27 @@ TEST(PageRowTest, AtTheLargestSizeARowWrapsInsteadOfWideningItsColumn) {
   EXPECT_GE(subtitle->height(), subtitle->heightForWidth(subtitle->width()))
       << "the wrapped subtitle has all its lines";
   EXPECT_GT(row->height(), 76) << "the row grew past its minimum";
+}
+
+TEST(SegmentedControlTest, AtTheLargestSizeTitlesWrapInsteadOfWideningTheColumn) {
+  StandardTextSize restore;
+  auto* control = new SegmentedControl(
+      {QStringLiteral("仅安装"), QStringLiteral("设为默认桌面"), QStringLiteral("开启守护")});
+  auto window = Host(control, 320);
+  const int standard_height = control->height();
+  TextSizePreference::Instance().Set(TextSizeCategory::kAccessibilityExtraExtraExtraLarge);
+  QApplication::processEvents();
+  window->layout()->activate();
+  EXPECT_LE(control->minimumSizeHint().width(), 320) << "it never asks for more than the column";
+  EXPECT_LE(control->width(), 320);
+  EXPECT_GT(control->height(), 2 * standard_height) << "wrapped titles make it taller";
+  for (int i = 0; i < 3; ++i) {
+    QAbstractButton* segment = control->Segment(i);
+    EXPECT_GE(segment->height(), segment->heightForWidth(segment->width()))
+        << segment->text().toStdString() << " has all its lines";
+  }
+  control->Segment(2)->click();
+  EXPECT_EQ(control->SelectedIndex(), 2) << "a tap still selects";
 }
 
 TEST(FillTest, BuildersPaintTheirFillsAndKeepMinimumHeights) {
