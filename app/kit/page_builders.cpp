@@ -9,6 +9,7 @@
 
 #include "app/kit/filled_button.h"
 #include "app/kit/palette.h"
+#include "app/kit/row_button.h"
 #include "app/kit/symbols.h"
 #include "app/kit/wrap_label.h"
 
@@ -24,19 +25,6 @@ QBoxLayout* Bare(QBoxLayout* layout, int spacing) {
   layout->setSpacing(spacing);
   return layout;
 }
-
-// A whole-row button: its children only draw; the row takes every tap.
-class RowButton final : public QAbstractButton {
- public:
-  RowButton() {
-    setCursor(Qt::PointingHandCursor);
-    // A button is fixed in height by default; a row grows with its wrapped texts.
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {}
-};
 
 void PassTaps(QWidget* child) {
   child->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -143,6 +144,16 @@ TEST(PageRowTest, SubtitleDecidesLabelHeightAndAccessibleName) {
     // A tap on the title label lands on the row, not on the label.
     row->click();
     EXPECT_TRUE(tapped);
+    // A screen reader meets one button, named by title and subtitle, with nothing inside.
+    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(row);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->role(), QAccessible::Button);
+    EXPECT_EQ(element->text(QAccessible::Name), c.name);
+    EXPECT_EQ(element->childCount(), 0) << "the labels are not read a second time";
+    tapped = false;
+    ASSERT_NE(element->actionInterface(), nullptr);
+    element->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(tapped) << "pressing the element taps the row";
   }
 }
 
