@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Usage: scripts/install-screens-demo.sh [--build DIR] [--tv-option OPTION]... [--no-catalog]
-#            [--lite-bytes N] -- ASSISTANT-ARGS...     (root: it makes a private test LAN)
+#            [--lite-bytes N] [--guard-min-sdk N] -- ASSISTANT-ARGS...
+#                                                      (root: it makes a private test LAN)
 #
 # Runs `zentutv-assistant ASSISTANT-ARGS --tv 192.168.77.2:5555` against one simulated TV
 # (api34 unless a --tv-option says --profile) in a private test LAN, with both release
 # catalogs (the website's and its GitHub mirror) publishing the stand-in APKs of 4.2.1
 # (standard, guard, lite) on zentutv-releasesim, on the phone's own loopback under a CA made for
 # this run. --no-catalog leaves the catalogs unreachable; --lite-bytes N publishes, instead of
-# the lite stand-in, its manifest padded to N bytes (an upload of several chunks). The assistant's home is a fresh
+# the lite stand-in, its manifest padded to N bytes (an upload of several chunks);
+# --guard-min-sdk N publishes the guard build as another file (its manifest padded) that needs
+# API N, so a TV below N shows that one choice disabled. The assistant's home is a fresh
 # folder, so it starts with a host key of its own. Examples:
 #   scripts/install-screens-demo.sh -- --screen install-options --screenshot /tmp/options.png
 #   scripts/install-screens-demo.sh -- --screen progress --edition lite --plan 1
@@ -20,12 +23,14 @@ build=build
 tv_options=()
 catalog=1
 lite_bytes=0
+guard_min_sdk=21
 while (($#)); do
   case $1 in
     --build) build=$2; shift 2 ;;
     --tv-option) tv_options+=("$2"); shift 2 ;;
     --no-catalog) catalog=0; shift ;;
     --lite-bytes) lite_bytes=$2; shift 2 ;;
+    --guard-min-sdk) guard_min_sdk=$2; shift 2 ;;
     --) shift; break ;;
     *) echo "install-screens-demo: unknown option $1" >&2; exit 2 ;;
   esac
@@ -48,9 +53,15 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home"
 
 # The release site: both catalogs list the three editions; the website and GitHub serve them.
-if ((lite_bytes)); then
+if ((lite_bytes || guard_min_sdk != 21)); then
   cp -r "$standins" "$work/standins"
   standins="$work/standins"
+fi
+if ((guard_min_sdk != 21)); then
+  "$make_apk" --manifest "$root/data/standins/ZentuTV-4.2.1-guard.standin" --filler 4096 \
+    -o "$standins/ZentuTV-4.2.1-guard.apk"
+fi
+if ((lite_bytes)); then
   padded="$standins/ZentuTV-4.2.1-lite.apk"
   pad() { "$make_apk" --manifest "$root/data/standins/ZentuTV-4.2.1-lite.standin" --filler "$1" -o "$padded"; }
   pad $((lite_bytes - 8192))
@@ -70,7 +81,7 @@ entry() {  # edition versionCode minSdk
 }
 cat > "$site/zentutv.app/updates/independent.json" <<JSON
 {"schema": 1, "distribution": "independent", "version": "4.2.1", "packages": {
-  $(entry standard 348 21), $(entry guard 348 21), $(entry lite 190 14)}}
+  $(entry standard 348 21), $(entry guard 348 "$guard_min_sdk"), $(entry lite 190 14)}}
 JSON
 cp "$site/zentutv.app/updates/independent.json" "$mirror/"
 
