@@ -65,7 +65,11 @@ int ZentuTabBar::AddTab(const QString& title, const QString& symbol) {
   group_->addButton(item, index);
   row_->addWidget(item, 1);
   items_.push_back(item);
-  connect(item, &QToolButton::clicked, this, [this, index] { SetCurrent(index); });
+  // Toggled, not clicked: a screen reader's "toggle" on a checkable item checks it without a
+  // click. Select() checks items too, and SetCurrent ignores the current one.
+  connect(item, &QToolButton::toggled, this, [this, index](bool on) {
+    if (on) SetCurrent(index);
+  });
   if (current_ < 0) Select(index);
   return index;
 }

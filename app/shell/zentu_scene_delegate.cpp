@@ -2,7 +2,8 @@
 
 #include "app/kit/navigation_stack.h"
 #include "app/screens/help_screen.h"
-#include "app/shell/install_tab_root.h"
+#include "app/screens/install_home_screen.h"
+#include "app/screens/tv_services.h"
 #include "app/shell/navigation.h"
 #include "app/shell/shell_tabs.h"
 #include "app/shell/zentu_tab_bar_controller.h"
@@ -25,7 +26,9 @@ QString Symbol(int tab) {
 
 ShellServices SystemShellServices() {
   ShellServices services;
-  services.makeInstallHome = [] { return MakeInstallTabRoot(); };
+  // One services value for the install side: the install home copies it into every screen it
+  // pushes.
+  services.makeInstallHome = [tv = SystemTVServices()] { return new ZentuInstallHome(tv); };
   services.manage = [](NavigationStack& stack) {
     ManageRootServices manage;
     manage.store = LinkStoreOn(SystemKeychain());

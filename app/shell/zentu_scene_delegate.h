@@ -20,8 +20,8 @@ struct ShellServices {
   std::function<QWidget*()> makeHelp;
 };
 
-// The real roots: the install tab's root, the Manage root over the user's keychain with the
-// real TV page, the help screen.
+// The real roots: the install home over the real core, the Manage root over the user's
+// keychain with the real TV page, the help screen.
 ShellServices SystemShellServices();
 
 // Builds the assistant's tabs when its window is made: the install tab, the Manage tab (whose

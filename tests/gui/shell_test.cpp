@@ -194,6 +194,16 @@ TEST_F(ShellTest, ATabSwitchTellsTheOldTopItLeavesAndTheNewTopItArrives) {
                                             "install did appear"}));
 }
 
+// A screen reader toggles a checkable item rather than clicking it; that switches tabs too.
+TEST_F(ShellTest, ToggledTabItemsSwitchAsClickedOnesDo) {
+  Show(std::nullopt);
+  tabs_->TabBar()->Item(kHelpTab)->toggle();
+  QTest::qWait(50);
+  EXPECT_EQ(tabs_->Current(), kHelpTab);
+  EXPECT_FALSE(tabs_->TabBar()->Item(kInstallTab)->isChecked());
+  EXPECT_TRUE(tabs_->Stack(kHelpTab)->isVisible());
+}
+
 TEST(DesktopWindowTest, PhoneSizedResizableAndCentredWhenWide) {
   auto* content = new QWidget;
   DesktopWindow window(content);

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The whole-app walk: the real assistant under Xvfb in the mDNS test LAN with one simulated TV
+# that announces itself and the release server publishing both catalogs, driven only through
+# the accessibility bus by whole_app_walk.py. On failure the walk prints the accessibility tree
+# and saves a screenshot (named in its output); the tree read at the desktop options screen is
+# kept as $TREE_OUT when that is set.
+# Usage: whole_app_walk_test.sh TEST_LAN TVSIM ASSISTANT CLI RELEASESIM STANDINS GRAB_SCREEN BUS_CONFIG
+set -euo pipefail
+harness=$1
+tvsim=$2
+assistant=$3
+cli=$4
+releasesim=$5
+standins=$6
+grab_screen=$7
+bus_config=$8
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../support/lan_test_setup.sh
+source "$here/../support/lan_test_setup.sh"
+# shellcheck source=../../scripts/lib/demo-release-site.sh
+source "$here/../../scripts/lib/demo-release-site.sh"
+make_release_site "$work" "$standins"
+mkdir -p "$work/home/run" && chmod 700 "$work/home/run"
+shots=${SHOTS_DIR:-$(dirname "$standins")/test-shots}
+mkdir -p "$shots"
+
+cat >"$work/phone.sh" <<'INNER'
+set -euo pipefail
+source "$WALK_HERE/../../scripts/lib/demo-release-site.sh"
+mapfile -t network <"$WORK/release-network.args"
+start_release_site "$WORK" "$RELEASESIM"
+for _ in $(seq 150); do grep -q "^announcing" "$WORK/tv1.out" 2>/dev/null && break; sleep 0.1; done
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/atspi.log" 2>&1 &
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$ASSISTANT" "${network[@]}" >"$WORK/assistant.log" 2>&1 &
+status=0
+/usr/bin/python3 "$WALK_HERE/whole_app_walk.py" "$CLI" 192.168.77.2:5555 4.2.1 \
+  "${TREE_OUT:-$WORK/desktop-options-tree.txt}" "$GRAB_SCREEN" "$SHOTS/whole-app-walk-failure.png" ||
+  status=$?
+((status == 0)) || { echo "--- the assistant's output" >&2; cat "$WORK/assistant.log" >&2; }
+exit $status
+INNER
+
+"$harness" --mdns --tv "$(tv 1 --profile api34 --advertise)" \
+  -- env WORK="$work" WALK_HERE="$here" ASSISTANT="$assistant" CLI="$cli" RELEASESIM="$releasesim" \
+  GRAB_SCREEN="$grab_screen" SHOTS="$shots" TREE_OUT="${TREE_OUT:-}" \
+  HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data" \
+  XDG_RUNTIME_DIR="$work/home/run" ZENTUTV_KEYCHAIN=files \
+  xvfb-run -a -s "-screen 0 1024x1024x24" \
+  dbus-run-session --config-file="$bus_config" -- bash "$work/phone.sh"
