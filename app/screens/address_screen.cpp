@@ -108,6 +108,9 @@ void ZentuAddress::Build() {
   content->addWidget(Intro(QtText(kAddressIntroTitle), QtText(kAddressIntroBody)));
   _mode = new SegmentedControl({QtText(kAddressModeDirect), QtText(kAddressModePairing)});
   _mode->Select(_initialHost ? 1 : 0);
+  // Its titles do not wrap: at the largest text sizes it keeps the column's width and cuts
+  // them, as the platform's control does, instead of widening the form past the screen.
+  _mode->setSizePolicy(QSizePolicy::Ignored, _mode->sizePolicy().verticalPolicy());
   content->addWidget(_mode);
 
   _address = Input(kAddressHostPlaceholder, kAddressHostName, Keys::kURL);

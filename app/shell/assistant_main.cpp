@@ -158,6 +158,33 @@ std::optional<QSize> ParseSize(const QString& text) {
   return QSize(width, height);
 }
 
+// --pair-host, --pair-port, --connect-port: the address form made for a TV's pairing service.
+std::optional<QString> ParsePairOptions(const QCommandLineParser& parser, const QString& screen,
+                                        ScreenOptions& out) {
+  const QString host = QStringLiteral("pair-host");
+  if (!parser.isSet(host)) {
+    if (parser.isSet(QStringLiteral("pair-port")) || parser.isSet(QStringLiteral("connect-port"))) {
+      return QStringLiteral("--pair-port and --connect-port need --pair-host");
+    }
+    return std::nullopt;
+  }
+  if (screen != QLatin1String("address"))
+    return QStringLiteral("--pair-host is for --screen address");
+  out.pair_host = parser.value(host);
+  for (const auto& [name, target] :
+       {std::pair{QStringLiteral("pair-port"), &out.pair_port},
+        std::pair{QStringLiteral("connect-port"), &out.connect_port}}) {
+    if (!parser.isSet(name)) continue;
+    bool ok = false;
+    const int port = parser.value(name).toInt(&ok);
+    if (!ok || port < 1 || port > 65535) {
+      return QStringLiteral("--%1 needs a port from 1 to 65535").arg(name);
+    }
+    *target = port;
+  }
+  return std::nullopt;
+}
+
 // The options, or nullopt after printing why they are wrong (or the help, with `help` set).
 std::optional<Options> ParseOptions(const QStringList& arguments, bool& help) {
   QCommandLineParser parser;
@@ -187,6 +214,10 @@ std::optional<Options> ParseOptions(const QStringList& arguments, bool& help) {
   const QCommandLineOption endpoint({QStringLiteral("endpoint")},
                                     QStringLiteral("The settings link for the settings screen."),
                                     QStringLiteral("LINK"));
+  const QCommandLineOption sample(
+      {QStringLiteral("sample")},
+      QStringLiteral("home, address, update: over a sample core (two TVs nearby, a recent TV, a "
+                     "pairing that succeeds, a newer build) instead of the real one."));
   const QCommandLineOption pair_host(
       {QStringLiteral("pair-host")},
       QStringLiteral("The address form for a TV's pairing service at this address."),
@@ -225,7 +256,7 @@ std::optional<Options> ParseOptions(const QStringList& arguments, bool& help) {
                                   QStringLiteral("FILE"));
   parser.addOptions({help_option, screen, tab, size, screenshot, texts, text_size, endpoint, tv,
                      edition, apk, plan, resolve, cacert, pair_host, pair_port, connect_port,
-                     version});
+                     sample, version});
   const auto usage = [&](const QString& message) -> std::optional<Options> {
     std::fprintf(stderr, "zentutv-assistant: %s\n%s", qPrintable(message),
                  qPrintable(parser.helpText()));
@@ -285,25 +316,11 @@ std::optional<Options> ParseOptions(const QStringList& arguments, bool& help) {
     }
   }
   if (std::optional<QString> problem = InstallNetworkOptions(parser)) return usage(*problem);
-  if (parser.isSet(pair_host)) {
-    if (options.screen != QLatin1String("address")) {
-      return usage(QStringLiteral("--pair-host is for --screen address"));
-    }
-    options.screen_options.pair_host = parser.value(pair_host);
-    for (const auto& [option, target] :
-         {std::pair{&pair_port, &options.screen_options.pair_port},
-          std::pair{&connect_port, &options.screen_options.connect_port}}) {
-      if (!parser.isSet(*option)) continue;
-      bool ok = false;
-      const int port = parser.value(*option).toInt(&ok);
-      if (!ok || port < 1 || port > 65535) {
-        return usage(QStringLiteral("--%1 needs a port from 1 to 65535").arg(option->names()[0]));
-      }
-      *target = port;
-    }
-  } else if (parser.isSet(pair_port) || parser.isSet(connect_port)) {
-    return usage(QStringLiteral("--pair-port and --connect-port need --pair-host"));
+  if (std::optional<QString> problem =
+          ParsePairOptions(parser, options.screen, options.screen_options)) {
+    return usage(*problem);
   }
+  options.screen_options.system_core = !parser.isSet(QStringLiteral("sample"));
   return options;
 }
 

@@ -1,5 +1,6 @@
 #include "app/shell/screen_registry.h"
 
+#include <QLineEdit>
 #include <QPointer>
 #include <array>
 
@@ -20,6 +21,7 @@
 #include "app/screens/progress_screen.h"
 #include "app/screens/restore_screen.h"
 #include "app/screens/tv_services.h"
+#include "app/shell/sample_reach_core.h"
 #include "app/shell/sample_tv_core.h"
 #include "app/shell/tv_screen_loader.h"
 #include "app/shell/zentu_scene_delegate.h"
@@ -127,14 +129,41 @@ void MakeRestore(NavigationStack& stack, const ScreenOptions& options) {
                         });
 }
 
+TVServices ReachServicesFor(const ScreenOptions& options) {
+  return options.system_core ? SystemTVServices() : SampleReachServices();
+}
+
 // The plain form, or the form for a pairing service when a pairing host is given.
 void MakeAddressForm(NavigationStack& stack, const ScreenOptions& options) {
   if (options.pair_host.isEmpty()) {
-    PushAboveBlankRoot(stack, new ZentuAddress(SystemTVServices()));
+    PushAboveBlankRoot(stack, new ZentuAddress(ReachServicesFor(options)));
     return;
   }
-  PushAboveBlankRoot(stack, new ZentuAddress(SystemTVServices(), options.pair_host.toStdString(),
-                                             options.pair_port, options.connect_port));
+  PushAboveBlankRoot(stack,
+                     new ZentuAddress(ReachServicesFor(options), options.pair_host.toStdString(),
+                                      options.pair_port, options.connect_port));
+}
+
+// The form for the sample's pairing service, as a tap on its row opens it.
+ZentuAddress* SamplePairingForm(NavigationStack& stack) {
+  auto* form = new ZentuAddress(SampleReachServices(), kSampleLivingRoomHost, kSamplePairPort,
+                                kSampleConnectPort);
+  PushAboveBlankRoot(stack, form);
+  return form;
+}
+
+// The form once the sample's pairing has succeeded: it asks only for the connect port.
+void MakePairedAddressForm(NavigationStack& stack, const ScreenOptions&) {
+  ZentuAddress* form = SamplePairingForm(stack);
+  form->codeField()->setText(QStringLiteral("123456"));
+  form->submitAddress();
+}
+
+// The update screen; over the sample, after a check that found a newer build.
+void MakeAssistantUpdate(NavigationStack& stack, const ScreenOptions& options) {
+  auto* screen = new ZentuAssistantUpdate(ReachServicesFor(options));
+  PushAboveBlankRoot(stack, screen);
+  if (!options.system_core) screen->checkUpdates();
 }
 
 // The install options of the TV the options name, its state read first as the desktop options
@@ -216,14 +245,14 @@ const std::array kScreens = {
                 },
                 MakeShell},
     ScreenEntry{"home",
-                [](NavigationStack& stack, const ScreenOptions&) {
-                  stack.Push(new ZentuInstallHome(SystemTVServices()), false);
+                [](NavigationStack& stack, const ScreenOptions& options) {
+                  stack.Push(new ZentuInstallHome(ReachServicesFor(options)), false);
                 }},
     ScreenEntry{"address", MakeAddressForm},
-    ScreenEntry{"update",
-                [](NavigationStack& stack, const ScreenOptions&) {
-                  PushAboveBlankRoot(stack, new ZentuAssistantUpdate(SystemTVServices()));
-                }},
+    ScreenEntry{"address-pairing",
+                [](NavigationStack& stack, const ScreenOptions&) { SamplePairingForm(stack); }},
+    ScreenEntry{"address-paired", MakePairedAddressForm},
+    ScreenEntry{"update", MakeAssistantUpdate},
     ScreenEntry{"help", [](NavigationStack& stack,
                            const ScreenOptions&) { stack.Push(new ZentuHelp(), false); }},
     ScreenEntry{"donate",

@@ -32,6 +32,9 @@ struct ScreenOptions {
   QString pair_host;
   int pair_port = 0;
   int connect_port = 0;
+  // The install home, the address form and the update screen over the real core; unset (the
+  // layout check) they run over the sample's, which shows them filled. zentutv-assistant sets it.
+  bool system_core = false;
 };
 
 // Builds one screen and puts it into `stack` (as the root, or pushed above a blank root).

@@ -27,9 +27,13 @@ struct Outcome {
 };
 
 // Runs the assistant offscreen with `arguments` under `environment` (a command prefix such as
-// "env NAME=VALUE "); stdout captured, stderr discarded.
+// "env NAME=VALUE "); stdout captured, stderr discarded. The system bus is one that is not
+// there: the install home's search would otherwise ask the machine's avahi-daemon, which
+// sends to the real network.
 Outcome RunWith(const std::string& environment, const std::string& arguments) {
-  const std::string command = environment + "QT_QPA_PLATFORM=offscreen " +
+  const std::string command = environment +
+                              "DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/system_bus_socket "
+                              "QT_QPA_PLATFORM=offscreen " +
                               std::string(ZENTUTV_ASSISTANT) + " " + arguments + " 2>/dev/null";
   Outcome outcome;
   FILE* pipe = popen(command.c_str(), "r");
@@ -164,12 +168,28 @@ TEST(AssistantProcessTest, UsageErrorsExitTwoAndHelpExitsZero) {
       {"--screen help --text-size huge --print-texts", 2},
       {"--screen settings --endpoint http://8.8.8.8/key/ --print-texts", 2},
       {"--screen settings --endpoint nonsense --print-texts", 2},
+      {"--screen home --pair-host 192.168.1.21 --print-texts", 2},
+      {"--screen address --pair-port 37002 --print-texts", 2},
+      {"--screen address --pair-host 192.168.1.21 --pair-port 0 --print-texts", 2},
+      {"--screen address --pair-host 192.168.1.21 --connect-port 70000 --print-texts", 2},
       {"--help", 0},
   };
   for (const auto& [arguments, status] : cases) {
     EXPECT_EQ(RunAssistant(arguments).status, status) << arguments;
   }
   EXPECT_THAT(RunAssistant("--help").out, testing::HasSubstr("--screen"));
+}
+
+// The address form made for a discovered pairing service: pairing mode, every field filled.
+TEST(AssistantProcessTest, AddressFormForAPairingServiceShowsItsFieldsFilled) {
+  const Outcome form = RunAssistant(
+      "--screen address --pair-host 192.168.1.21 --pair-port 37002 --connect-port 40123 "
+      "--print-texts");
+  ASSERT_EQ(form.status, 0);
+  const std::vector<std::string> lines = Lines(form.out);
+  for (const char* text : {"192.168.1.21", "37002", "40123", "开始无线配对"}) {
+    EXPECT_THAT(lines, testing::Contains(text)) << form.out;
+  }
 }
 
 // Without --screen the assistant is its whole window: the three tabs under the selected one's
