@@ -16,6 +16,7 @@ namespace zentutv {
 namespace {
 
 constexpr double kDisabledOpacity = 0.4;
+constexpr int kIndicatorSize = 20;
 
 }  // namespace
 
@@ -80,13 +81,39 @@ void FilledButton::changeEvent(QEvent* event) {
 
 void FilledButton::SetBusy(bool busy) {
   if (busy && indicator_ == nullptr) {
-    indicator_ = new ActivityIndicator(ZentuColor(look_.title), 20, this);
+    indicator_ = new ActivityIndicator(ZentuColor(look_.title), kIndicatorSize, this);
     indicator_->setObjectName(QStringLiteral("activityIndicator"));
-    // Where the symbol is: after the leading stretch.
-    static_cast<QHBoxLayout*>(layout())->insertWidget(1, indicator_, 0, Qt::AlignVCenter);
+    // The indicator follows the title wherever the layout puts it.
+    title_label_->installEventFilter(this);
   }
-  if (indicator_ != nullptr) indicator_->setVisible(busy);
+  if (indicator_ == nullptr) return;
+  indicator_->setVisible(busy);
   if (icon_ != nullptr) icon_->setVisible(!busy);
+  // Room for the indicator on both sides keeps the title centred.
+  const int room = busy ? kIndicatorSize + look_.gap : 0;
+  layout()->setContentsMargins(look_.inset_horizontal + room, look_.inset_vertical,
+                               look_.inset_horizontal + room, look_.inset_vertical);
+  PlaceIndicator();
+}
+
+// Just before the title's text, as the symbol would be; the title label may be wider than its
+// text, so the text's own width places it.
+void FilledButton::PlaceIndicator() {
+  if (indicator_ == nullptr || indicator_->isHidden()) return;
+  const QRect title = title_label_->geometry();
+  const int text =
+      std::min(title.width(), title_label_->fontMetrics().horizontalAdvance(title_label_->text()));
+  const int x =
+      std::max(look_.inset_horizontal, title.center().x() - text / 2 - look_.gap - kIndicatorSize);
+  indicator_->move(x, (height() - kIndicatorSize) / 2);
+}
+
+bool FilledButton::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == title_label_ &&
+      (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+    PlaceIndicator();
+  }
+  return QAbstractButton::eventFilter(watched, event);
 }
 
 bool FilledButton::Busy() const {

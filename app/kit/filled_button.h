@@ -45,10 +45,13 @@ class FilledButton final : public QAbstractButton {
   void paintEvent(QPaintEvent* event) override;
   // A disabled button is drawn faded, fill, symbol and title alike, as the platform does.
   void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   FilledButtonLook look_;
   QLabel* title_label_ = nullptr;
+  void PlaceIndicator();
+
   QLabel* icon_ = nullptr;
   QWidget* indicator_ = nullptr;
 };

@@ -26,6 +26,13 @@ class InstallHomeTest : public ReachFixture {
     Show(home_);
     return home_;
   }
+  // With ZENTUTV_TEST_SHOTS set, the window as a PNG in that folder, for review.
+  void SaveShot(const char* name) const {
+    const QString folder = qEnvironmentVariable("ZENTUTV_TEST_SHOTS");
+    if (folder.isEmpty()) return;
+    QTest::qWait(250);
+    stack_->grab().save(folder + QLatin1Char('/') + QLatin1String(name) + ".png");
+  }
   // Shows the home and, once its automatic search browses, runs `announce`.
   void ShowHomeThenAnnounce(const std::function<void()>& announce) {
     ShowHome();
@@ -194,6 +201,7 @@ TEST_F(InstallHomeTest, AutomaticSearchStaysQuietAndTheUsersShowsAndAnnouncesIts
   EXPECT_TRUE(button->isEnabled());
 
   button->click();
+  SaveShot("home-user-searching");
   EXPECT_FALSE(button->isEnabled());
   EXPECT_EQ(button->text(), "正在搜索附近电视");
   EXPECT_TRUE(button->Busy());
