@@ -24,6 +24,7 @@
 #include "app/screens/install_options_screen.h"
 #include "app/screens/progress_screen.h"
 #include "install/apk_digest.h"
+#include "install/catalog_merge.h"
 #include "platform/network_setting.h"
 #include "tests/gui/scripted_install_core.h"
 #include "tests/install/release_site.h"
@@ -488,7 +489,8 @@ TEST_F(InstallScreensE2E, UnreachableCatalogsLeaveTheListEmptyAndLocalFilesStill
   ZentuInstallOptions* options = ShowOptions();
   ASSERT_NE(options, nullptr);
   EXPECT_EQ(TextColorOf(options->statusNote()), Hex(palette::kCaution));
-  EXPECT_FALSE(options->statusNote()->text().isEmpty());
+  EXPECT_EQ(options->statusNote()->text().toStdString(), kCatalogUnavailable)
+      << "the catalog reader's message";
   EXPECT_EQ(ShownButton(options->choices(), "轻量版"), nullptr) << "the online list stays empty";
   EXPECT_FALSE(options->installButton()->isEnabled());
 
