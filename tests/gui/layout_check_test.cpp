@@ -28,6 +28,7 @@
 #include "app/shell/plugin_folder.h"
 #include "app/shell/qt_main_queue.h"
 #include "app/shell/screen_registry.h"
+#include "app/shell/shell_tabs.h"
 
 namespace zentutv {
 namespace {
@@ -44,15 +45,30 @@ constexpr TextSize kTextSizes[] = {{"standard", TextSizeCategory::kLarge},
                                    {"ax5", TextSizeCategory::kAccessibilityExtraExtraExtraLarge}};
 const QSize kWindows[] = {{390, 844}, {320, 568}};
 
+// Every entry's name; the shell once per tab on top, as "shell/TAB".
 std::vector<std::string> RegistryNames() {
   std::vector<std::string> names;
-  for (const ScreenEntry& entry : ScreenRegistry()) names.emplace_back(entry.name);
+  for (const ScreenEntry& entry : ScreenRegistry()) {
+    if (std::string(entry.name) != "shell") {
+      names.emplace_back(entry.name);
+      continue;
+    }
+    for (const ShellTab& tab : kShellTabs) names.push_back(std::string("shell/") + tab.key);
+  }
   return names;
+}
+
+// The entry a case name stands for: "shell/manage" is the shell's.
+std::string EntryOf(const std::string& name) {
+  return name.substr(0, name.find('/'));
 }
 
 ScreenOptions OptionsFor(const std::string& name) {
   ScreenOptions options;
   if (name == "settings") options.endpoint = QStringLiteral("http://192.168.77.2:8790/abcd1234/");
+  if (const size_t slash = name.find('/'); slash != std::string::npos) {
+    options.tab = ShellTabNamed(name.substr(slash + 1)).value_or(0);
+  }
   return options;
 }
 
@@ -94,7 +110,7 @@ std::set<std::string> ScreenClasses(const QWidget& window) {
 class LayoutCheck : public testing::TestWithParam<std::string> {};
 
 TEST_P(LayoutCheck, NothingCutAtAnyTextOrWindowSize) {
-  const ScreenEntry* entry = FindScreen(QString::fromStdString(GetParam()));
+  const ScreenEntry* entry = FindScreen(QString::fromStdString(EntryOf(GetParam())));
   ASSERT_NE(entry, nullptr);
   for (const TextSize& size : kTextSizes) {
     for (const QSize& window : kWindows) {
@@ -117,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Registry, LayoutCheck, testing::ValuesIn(RegistryNames(
                          [](const testing::TestParamInfo<std::string>& info) {
                            std::string name = info.param;
                            for (char& c : name) {
-                             if (c == '-') c = '_';
+                             if (c == '-' || c == '/') c = '_';
                            }
                            return name;
                          });
