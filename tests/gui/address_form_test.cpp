@@ -43,8 +43,8 @@ class AddressFormTest : public ReachFixture {
     form_->pairPortField()->setText("37002");
     form_->codeField()->setText("123456");
     form_->continueButton()->click();
-    ASSERT_EQ(pairs_.size(), 1u);
-    pairs_[0].completion(ok, message);
+    ASSERT_EQ(core_.pairings.size(), 1u);
+    core_.pairings[0].completion(ok, message);
   }
 
   ZentuAddress* form_ = nullptr;
@@ -122,7 +122,7 @@ TEST_F(AddressFormTest, AFiveDigitCodeIsRefusedWithoutCallingTheClient) {
   ShowPairingForm(37002, 0);
   form_->codeField()->setText("12345");
   form_->continueButton()->click();
-  EXPECT_TRUE(pairs_.empty());
+  EXPECT_TRUE(core_.pairings.empty());
   ExpectError(kPairError);
   EXPECT_EQ(form_->codeField()->text(), "12345") << "input stays in place";
 }
@@ -146,23 +146,23 @@ TEST_F(AddressFormTest, APairingHandsTheCodeOverDisablesTheFormThenAsksForTheCon
   form_->pairPortField()->setText(" 37002 ");
   form_->codeField()->setText("123456");
   form_->continueButton()->click();
-  ASSERT_EQ(pairs_.size(), 1u);
-  EXPECT_EQ(pairs_[0].host, "192.168.1.21");
-  EXPECT_EQ(pairs_[0].port, 37002);
-  EXPECT_EQ(pairs_[0].code, "123456");
+  ASSERT_EQ(core_.pairings.size(), 1u);
+  EXPECT_EQ(core_.pairings[0].host, "192.168.1.21");
+  EXPECT_EQ(core_.pairings[0].port, 37002);
+  EXPECT_EQ(core_.pairings[0].code, "123456");
   EXPECT_TRUE(form_->codeField()->text().isEmpty()) << "the field keeps no copy once handed over";
   EXPECT_TRUE(form_->pairing());
   EXPECT_FALSE(form_->continueButton()->isEnabled());
   EXPECT_FALSE(form_->modeControl()->isEnabled());
   EXPECT_FALSE(form_->addressField()->isEnabled());
   form_->submitAddress();
-  EXPECT_EQ(pairs_.size(), 1u) << "no second start while one runs";
+  EXPECT_EQ(core_.pairings.size(), 1u) << "no second start while one runs";
 
-  pairs_[0].progress("正在连接电视的无线调试配对端口…");
+  core_.pairings[0].progress("正在连接电视的无线调试配对端口…");
   EXPECT_EQ(form_->statusLabel()->text(), "正在连接电视的无线调试配对端口…");
   EXPECT_TRUE(ShowsColour(form_->statusLabel(), palette::kAccent));
 
-  pairs_[0].completion(true, "配对成功");
+  core_.pairings[0].completion(true, "配对成功");
   EXPECT_FALSE(form_->pairing());
   EXPECT_TRUE(form_->continueButton()->isEnabled());
   EXPECT_TRUE(form_->addressField()->isEnabled());
@@ -206,11 +206,11 @@ TEST_F(AddressFormTest, AClosedFormIgnoresThePairingsAnswer) {
   ShowPairingForm(37002, 0);
   form_->codeField()->setText("123456");
   form_->continueButton()->click();
-  ASSERT_EQ(pairs_.size(), 1u);
+  ASSERT_EQ(core_.pairings.size(), 1u);
   stack_->Pop(false);  // deletes the form
   QApplication::processEvents();
-  pairs_[0].progress("正在配对…");
-  pairs_[0].completion(true, "配对成功");
+  core_.pairings[0].progress("正在配对…");
+  core_.pairings[0].completion(true, "配对成功");
   EXPECT_EQ(stack_->Depth(), 1);
 }
 

@@ -43,11 +43,11 @@ TEST_F(AssistantUpdateTest, EachOutcomeShowsItsTextAndOnlyANewerBuildOffersTheDo
   EXPECT_FALSE(screen_->downloadButton()->isVisible());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    checks_.clear();
+    core_.updateChecks.clear();
     core_.opened.clear();
     screen_->checkButton()->click();
-    ASSERT_EQ(checks_.size(), 1u);
-    checks_[0](UpdateCheckOutcome(c.choice, "1.4.2"));
+    ASSERT_EQ(core_.updateChecks.size(), 1u);
+    core_.updateChecks[0](UpdateCheckOutcome(c.choice, "1.4.2"));
     EXPECT_EQ(screen_->statusLabel()->text(), QString::fromUtf8(c.status));
     EXPECT_TRUE(screen_->checkButton()->isEnabled());
     const bool offered = c.choice.best && IsNewerIOSVersion(c.choice.best->version, "1.4.2");
@@ -62,14 +62,14 @@ TEST_F(AssistantUpdateTest, EachOutcomeShowsItsTextAndOnlyANewerBuildOffersTheDo
 TEST_F(AssistantUpdateTest, ACheckInFlightKeepsTheButtonDisabledAndTheOfferHidden) {
   ShowUpdate();
   screen_->checkButton()->click();
-  checks_[0](UpdateCheckOutcome({true, ReleaseAsset{"1.10", kURL}}, "1.4.2"));
+  core_.updateChecks[0](UpdateCheckOutcome({true, ReleaseAsset{"1.10", kURL}}, "1.4.2"));
   ASSERT_TRUE(screen_->downloadButton()->isVisible());
   screen_->checkButton()->click();
   EXPECT_FALSE(screen_->checkButton()->isEnabled());
   EXPECT_FALSE(screen_->downloadButton()->isVisible()) << "a new check starts hidden";
   EXPECT_EQ(screen_->statusLabel()->text(), "正在查询 GitHub 发布页…");
   screen_->checkUpdates();
-  EXPECT_EQ(checks_.size(), 2u) << "one check at a time";
+  EXPECT_EQ(core_.updateChecks.size(), 2u) << "one check at a time";
 }
 
 TEST_F(AssistantUpdateTest, ShowsTheRunningVersionAndOpensTheReleasesPage) {
@@ -87,7 +87,7 @@ TEST_F(AssistantUpdateTest, AClosedScreenIgnoresTheAnswer) {
   screen_->checkButton()->click();
   stack_->Pop(false);
   QApplication::processEvents();
-  checks_[0](UpdateCheckOutcome({true, ReleaseAsset{"1.10", kURL}}, "1.4.2"));
+  core_.updateChecks[0](UpdateCheckOutcome({true, ReleaseAsset{"1.10", kURL}}, "1.4.2"));
   EXPECT_EQ(stack_->Depth(), 1);
 }
 

@@ -128,7 +128,7 @@ TEST_F(InstallHomeTest, ReconnectOpensTheListedPortOfTheStoredHost) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     delete stack_;
-    dnssd_ = std::make_shared<ScriptedDNSSD>();
+    core_.dnssd = std::make_shared<ScriptedDNSSD>();
     core_.reads.clear();
     StoreRecentTV("192.168.77.2", 5555, "MiTV");
     ShowHomeThenAnnounce([&] {
@@ -168,7 +168,7 @@ TEST_F(InstallHomeTest, PairingRowOpensTheFormWithTheListedConnectPortOrNone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     delete stack_;
-    dnssd_ = std::make_shared<ScriptedDNSSD>();
+    core_.dnssd = std::make_shared<ScriptedDNSSD>();
     ShowHomeThenAnnounce([&] {
       AnnounceTV(kPairingType, "adb-TV1-aaaa-pair", "192.168.77.2", 37002);
       if (c.connect_listed) AnnounceTV(kConnectType, "adb-TV1-aaaa", "192.168.77.2", 40123);

@@ -1,8 +1,8 @@
 #pragma once
 
 // Scripted services for the install home, the address form and the update screen: the
-// desktop screens' scripted core, a real discovery over a DNS-SD layer the test writes, a
-// key-value store of the test's own, and recorders for the pairing client and the update check.
+// scripted core (a real discovery over a DNS-SD layer the test writes, recorders for the
+// pairing client and the update check) and a key-value store of the test's own.
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,6 @@
 #include "app/screens/desktop_options_screen.h"
 #include "app/screens/tv_services.h"
 #include "platform/kv_store.h"
-#include "tests/support/scripted_dnssd.h"
 #include "tests/support/scripted_tv_core.h"
 #include "tests/support/temp_dir.h"
 
@@ -37,14 +36,6 @@ struct OpenedTV {
   bool operator==(const OpenedTV&) const = default;
 };
 
-struct PairCall {
-  std::string host;
-  int64_t port;
-  std::string code;
-  Progress progress;
-  PairCompletion completion;
-};
-
 class ReachFixture : public ::testing::Test {
  protected:
   ReachFixture() {
@@ -58,18 +49,7 @@ class ReachFixture : public ::testing::Test {
 
   TVServices Services() {
     TVServices services = core_.Services(&store_);
-    services.makeDiscovery = [this] { return std::make_unique<ZentuDiscovery>(dnssd_); };
     services.searchLength = search_length_;
-    services.pairWireless = [this](const std::string& host, int64_t port, SecretBytes code,
-                                   Progress progress, PairCompletion completion) {
-      pairs_.push_back({host, port,
-                        std::string(reinterpret_cast<const char*>(code.data()), code.size()),
-                        std::move(progress), std::move(completion)});
-    };
-    services.checkAssistantUpdates = [this](std::function<void(AssistantUpdateResult)> done) {
-      checks_.push_back(std::move(done));
-    };
-    services.runningVersion = "1.4.2";
     return services;
   }
 
@@ -99,8 +79,8 @@ class ReachFixture : public ::testing::Test {
   // A TV service `name` of `type` announced now, resolving to host:port.
   void AnnounceTV(const char* type, const std::string& name, const std::string& host,
                   uint16_t port) {
-    dnssd_->AnswerIPv4(name, host, port);
-    dnssd_->Announce(type, name);
+    core_.dnssd->AnswerIPv4(name, host, port);
+    core_.dnssd->Announce(type, name);
   }
 
   // A window-sized stack showing `screen` as its root.
@@ -119,10 +99,7 @@ class ReachFixture : public ::testing::Test {
   TempDir home_;
   KeyValueStore store_{home_.path() / "settings.json"};
   ScriptedTVCore core_;
-  std::shared_ptr<ScriptedDNSSD> dnssd_ = std::make_shared<ScriptedDNSSD>();
   std::chrono::milliseconds search_length_{800};
-  std::vector<PairCall> pairs_;
-  std::vector<std::function<void(AssistantUpdateResult)>> checks_;
   std::vector<QString> announced_;
   NavigationStack* stack_ = nullptr;
   AnnouncementObserver previous_observer_;

@@ -12,6 +12,7 @@
 
 #include "app/screens/tv_services.h"
 #include "platform/kv_store.h"
+#include "tests/support/scripted_dnssd.h"
 
 namespace zentutv {
 
@@ -60,6 +61,17 @@ struct ScriptedTVCore {
     std::vector<ZentuTVEdition> editions;
   };
   std::vector<InstallOptionsCall> installOptions;
+  // Reaching a TV: the discovery searches this layer; pairings and update checks wait here.
+  struct Pairing {
+    std::string host;
+    int64_t port = 0;
+    std::string code;
+    Progress progress;
+    PairCompletion completion;
+  };
+  std::shared_ptr<ScriptedDNSSD> dnssd = std::make_shared<ScriptedDNSSD>();
+  std::vector<Pairing> pairings;
+  std::vector<std::function<void(AssistantUpdateResult)>> updateChecks;
 
   // Every call the screens made, of any kind.
   size_t Calls() const {
@@ -106,6 +118,18 @@ struct ScriptedTVCore {
       opened.push_back(url);
       return true;
     };
+    services.makeDiscovery = [this] { return std::make_unique<ZentuDiscovery>(dnssd); };
+    services.searchLength = std::chrono::milliseconds(800);
+    services.pairWireless = [this](const std::string& host, int64_t port, SecretBytes code,
+                                   Progress progress, PairCompletion completion) {
+      pairings.push_back({host, port,
+                          std::string(reinterpret_cast<const char*>(code.data()), code.size()),
+                          std::move(progress), std::move(completion)});
+    };
+    services.checkAssistantUpdates = [this](std::function<void(AssistantUpdateResult)> done) {
+      updateChecks.push_back(std::move(done));
+    };
+    services.runningVersion = "1.4.2";
     if (install_screen) {
       services.makeInstallOptions = [this](const TVServices&, const std::string& host, int64_t port,
                                            const ZentuTVDesktopState& state) -> QWidget* {
