@@ -93,6 +93,12 @@ TEST_F(InstallOptionsTest, AnAPI19TVTakesOnlyLiteWithTwoFollowUps) {
   EXPECT_EQ(screen_->installButton()->text().toStdString(), "安装到这台电视");
   screen_->planSwitch()->Select(1);
   EXPECT_EQ(screen_->installButton()->text().toStdString(), "安装并配置");
+
+  EXPECT_EQ(stack_.BarTitle().toStdString(), "安装 ZentuTV");
+  QTest::mouseClick(ShownButton(screen_, "关于手机助手，先说清楚"), Qt::LeftButton);
+  AlertView* notice = PresentedAlert(screen_);
+  ASSERT_NE(notice, nullptr) << "the notice button presents the install notice";
+  EXPECT_EQ(notice->Title().toStdString(), "关于手机助手，先说清楚");
 }
 
 TEST_F(InstallOptionsTest, TheGuardEditionOffersNoSetHomeAndStartsSelectedWhenInstalled) {

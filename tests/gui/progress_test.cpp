@@ -46,6 +46,7 @@ class ProgressTest : public ::testing::Test {
 TEST_F(ProgressTest, APercentageMovesTheBarAndATextWithoutOneLeavesIt) {
   Show(CatalogRecord(2, 14));
   ASSERT_EQ(core_.installs.size(), 1u) << "the install starts on the first appearance";
+  EXPECT_EQ(stack_.BarTitle().toStdString(), "安装进度");
   EXPECT_EQ(Heading(), "正在安装");
   EXPECT_EQ(Detail(), "正在核对安装包。");
   EXPECT_FALSE(Shows(screen_->bar())) << "no bar before a percentage";
