@@ -113,9 +113,11 @@ bool IsDesktopScreen(const QString& screen) {
 // installed), standard-or-guard included as the TV may report it.
 std::optional<QString> ParseDesktopOptions(const QCommandLineParser& parser, const QString& screen,
                                            ScreenOptions& out) {
+  // --sample leaves the host empty: the registry then shows the sample TV's fullest state.
+  if (parser.isSet(QStringLiteral("sample"))) return std::nullopt;
   const std::optional<std::pair<std::string, int64_t>> tv =
       ParseTV(parser.value(QStringLiteral("tv")));
-  if (!tv) return QStringLiteral("--screen %1 needs --tv HOST:PORT").arg(screen);
+  if (!tv) return QStringLiteral("--screen %1 needs --tv HOST:PORT or --sample").arg(screen);
   out.host = tv->first;
   out.port = tv->second;
   if (!parser.isSet(QStringLiteral("edition"))) return std::nullopt;
@@ -216,8 +218,9 @@ std::optional<Options> ParseOptions(const QStringList& arguments, bool& help) {
                                     QStringLiteral("LINK"));
   const QCommandLineOption sample(
       {QStringLiteral("sample")},
-      QStringLiteral("home, address, update: over a sample core (two TVs nearby, a recent TV, a "
-                     "pairing that succeeds, a newer build) instead of the real one."));
+      QStringLiteral("home, address, update, desktop, guard, restore: over a sample core (two TVs "
+                     "nearby, a recent TV, a pairing that succeeds, a newer build; a TV with two "
+                     "editions and all seven guard results) instead of the real one."));
   const QCommandLineOption pair_host(
       {QStringLiteral("pair-host")},
       QStringLiteral("The address form for a TV's pairing service at this address."),
