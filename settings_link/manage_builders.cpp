@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 
+#include "app/kit/accessibility.h"
 #include "app/kit/filled_button.h"
 #include "app/kit/page_builders.h"
 #include "app/kit/qt_text.h"
@@ -33,7 +34,7 @@ constexpr uint32_t kHeroCaptionColour = palette::kManageHeroLabel;
 }  // namespace
 
 QWidget* Stack(Axis axis, const std::vector<QWidget*>& views, int spacing) {
-  auto* stack = new QWidget;
+  auto* stack = new KitContainer;
   QBoxLayout* layout = axis == Axis::kHorizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(stack))
                                                  : new QVBoxLayout(stack);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -66,7 +67,7 @@ void Pin(QWidget* view, QWidget* container, int inset) {
 
 QLabel* Heading(std::string_view text, double points) {
   QLabel* label = Label(text, TextStyle::kTitle2, color::kHeading, points, QFont::DemiBold);
-  label->setAccessibleDescription(QStringLiteral("heading"));
+  MarkAsHeading(label);
   return label;
 }
 
@@ -77,7 +78,7 @@ QWidget* Glyph(std::string_view symbol, uint32_t symbol_colour, uint32_t tile_co
   tile->setPixmap(SymbolPixmap(symbol, ZentuColor(symbol_colour), size * 0.45));
   tile->setStyleSheet(
       QStringLiteral("background: %1; border-radius: %2px;").arg(Hex(tile_colour)).arg(size / 3.6));
-  tile->setAccessibleName(QString());
+  HideFromAccessibility(tile);
   return tile;
 }
 

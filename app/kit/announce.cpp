@@ -4,17 +4,20 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "app/kit/accessibility.h"
+
 namespace zentutv {
 namespace {
 
 constexpr char kAnnouncer[] = "zentuAnnouncer";
 
-// One hidden label per window carries the text the Alert event points at.
+// One label per window, under everything else, carries the text. The kit gives it the
+// notification role: a screen reader speaks a notification as it becomes showing.
 QLabel* AnnouncerOf(QWidget* window) {
   auto* label =
       window->findChild<QLabel*>(QString::fromLatin1(kAnnouncer), Qt::FindDirectChildrenOnly);
   if (label == nullptr) {
-    label = new QLabel(window);
+    label = new AnnouncerLabel(window);
     label->setObjectName(QString::fromLatin1(kAnnouncer));
     label->setGeometry(0, 0, 1, 1);
     label->lower();
@@ -39,8 +42,12 @@ void Announce(QWidget* source, const QString& text) {
   if (source == nullptr) return;
   if (Observer()) Observer()(text);
   QLabel* label = AnnouncerOf(source->window());
+  // Hidden, renamed, shown again: the accessibility bus carries "showing" for the new text.
+  label->hide();
   label->setText(text);
   label->setAccessibleName(text);
+  label->show();
+  label->lower();
   QAccessibleEvent event(label, QAccessible::Alert);
   QAccessible::updateAccessibility(&event);
 }

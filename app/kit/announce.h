@@ -7,8 +7,10 @@ class QWidget;
 
 namespace zentutv {
 
-// Speaks `text` through the accessibility layer: Qt 6.4 has no announcement call, so a hidden
-// label of `source`'s window takes the text and raises an Alert event. Main thread only.
+// Speaks `text` through the accessibility layer. Qt 6.4 has no announcement call and its bus
+// bridge drops Alert events, so a notification of `source`'s window (a 1-pixel label under
+// everything) takes the text and shows again: a screen reader speaks a notification that
+// becomes showing. The Alert event is raised as well. Main thread only.
 void Announce(QWidget* source, const QString& text);
 
 // Also told of every announcement. The offscreen platform has no accessibility bridge, so Qt

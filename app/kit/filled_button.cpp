@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "app/kit/accessibility.h"
 #include "app/kit/activity_indicator.h"
+#include "app/kit/focus_ring.h"
 #include "app/kit/palette.h"
 #include "app/kit/symbols.h"
 #include "app/kit/wrap_label.h"
@@ -23,6 +25,8 @@ constexpr int kIndicatorSize = 20;
 FilledButton::FilledButton(const QString& title, const QString& symbol,
                            const FilledButtonLook& look)
     : look_(look) {
+  InstallKitAccessibility();
+  TakeKeyboardFocus(this);
   setText(title);
   setAccessibleName(title);
   setCursor(Qt::PointingHandCursor);
@@ -135,6 +139,9 @@ void FilledButton::paintEvent(QPaintEvent*) {
   if (look_.outline) {
     painter.setPen(QPen(ZentuColor(*look_.outline), 1));
     painter.drawPath(shape);
+  }
+  if (ShowsFocusRing(this)) {
+    PaintFocusRing(painter, QRectF(rect()), look_.corner_radius, ZentuColor(look_.title));
   }
 }
 

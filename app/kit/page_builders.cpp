@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "app/kit/accessibility.h"
 #include "app/kit/filled_button.h"
 #include "app/kit/palette.h"
 #include "app/kit/row_button.h"
@@ -14,6 +15,7 @@
 #include "app/kit/wrap_label.h"
 
 namespace zentutv {
+
 namespace {
 
 QString ColorName(uint32_t rgb) {
@@ -41,14 +43,14 @@ QLabel* ZentuText(const QString& text, uint32_t rgb, TextStyle style, double poi
 }
 
 QWidget* ZentuColumn(const std::vector<QWidget*>& views, int spacing) {
-  auto* column = new QWidget();
+  auto* column = new KitContainer();
   QBoxLayout* layout = Bare(new QVBoxLayout(column), spacing);
   for (QWidget* view : views) layout->addWidget(view);
   return column;
 }
 
 QWidget* ZentuRow(const std::vector<QWidget*>& views, int spacing) {
-  auto* row = new QWidget();
+  auto* row = new KitContainer();
   QBoxLayout* layout = Bare(new QHBoxLayout(row), spacing);
   for (QWidget* view : views) {
     const bool spacer = view->sizePolicy().horizontalStretch() > 0;
@@ -66,7 +68,7 @@ QWidget* ZentuSpacer() {
 }
 
 QWidget* ZentuPanel(const std::vector<QWidget*>& views, int spacing) {
-  auto* panel = new QWidget();
+  auto* panel = new KitContainer();
   StylePageSurface(panel, palette::kPanelFill, palette::kPanelBorder, 22);
   QBoxLayout* layout = Bare(new QVBoxLayout(panel), spacing);
   layout->setContentsMargins(16, 16, 16, 16);
@@ -97,6 +99,7 @@ QWidget* ZentuSymbol(const QString& symbol, uint32_t tint) {
                           .arg(color.green())
                           .arg(color.blue()));
   tile->setPixmap(SymbolPixmap(symbol.toStdString(), color, 22));
+  HideFromAccessibility(tile);
   return tile;
 }
 
@@ -146,7 +149,7 @@ QBoxLayout* ZentuScrollAbove(QWidget* screen, QWidget* bottom_edge) {
 
 QLabel* Heading(const QString& text, double points) {
   QLabel* label = ZentuText(text, palette::kPrimaryText, TextStyle::kTitle1, points, QFont::Bold);
-  label->setAccessibleDescription(QStringLiteral("heading"));
+  MarkAsHeading(label);
   return label;
 }
 
@@ -187,6 +190,7 @@ QLabel* PageIcon(const QString& symbol, uint32_t tint, int width, double points)
   icon->setAlignment(Qt::AlignCenter);
   icon->setFixedWidth(width);
   icon->setPixmap(SymbolPixmap(symbol.toStdString(), ZentuColor(tint), points));
+  HideFromAccessibility(icon);
   return icon;
 }
 
@@ -197,6 +201,7 @@ QString PageRowAccessibleName(const QString& title, const QString& subtitle) {
 QAbstractButton* PageRow(const QString& title, const QString& subtitle, const QString& symbol,
                          uint32_t title_rgb, uint32_t subtitle_rgb, std::function<void()> handler) {
   auto* row = new RowButton();
+  row->SetRingColour(ZentuColor(title_rgb));
   row->setText(title);
   row->setAccessibleName(PageRowAccessibleName(title, subtitle));
   QBoxLayout* stack = Bare(new QHBoxLayout(row), 12);

@@ -2,6 +2,9 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QPainter>
+
+#include "app/kit/focus_ring.h"
 
 namespace zentutv {
 namespace {
@@ -41,9 +44,17 @@ RowButton::RowButton() {
     return true;
   }();
   (void)installed;
+  TakeKeyboardFocus(this);
   setCursor(Qt::PointingHandCursor);
   // A button is fixed in height by default; a row grows with its wrapped texts.
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+// The surfaces rows sit on round their corners by 13 to 15.
+void RowButton::paintEvent(QPaintEvent*) {
+  if (!ShowsFocusRing(this)) return;
+  QPainter painter(this);
+  PaintFocusRing(painter, QRectF(rect()), 13, ring_);
 }
 
 }  // namespace zentutv

@@ -6,9 +6,12 @@
 #include <QTextLayout>
 #include <cmath>
 
+#include "app/kit/accessibility.h"
+
 namespace zentutv {
 
 WrapLabel::WrapLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+  InstallKitAccessibility();
   setWordWrap(true);
   setTextFormat(Qt::PlainText);
 }

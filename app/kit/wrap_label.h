@@ -10,6 +10,7 @@ namespace zentutv {
 // when the word alone is wider than the label (a long name at the largest text sizes). While
 // every word fits, it is exactly a word-wrapping QLabel. Main thread only.
 class WrapLabel final : public QLabel {
+  Q_OBJECT
  public:
   explicit WrapLabel(const QString& text = QString(), QWidget* parent = nullptr);
 

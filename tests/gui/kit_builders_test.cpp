@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QStyleHints>
@@ -164,6 +166,45 @@ TEST(TabBarTest, BarColoursSelectedItemAndOneSignalPerChange) {
   EXPECT_FALSE(Holds(image, unselected, palette::kTabItemSelected));
   // Off the items' glyphs, the bar's own background.
   EXPECT_EQ(image.pixelColor(2, bar.height() - 2), ZentuColor(palette::kTabBar));
+}
+
+}  // namespace
+}  // namespace zentutv
+
+namespace zentutv {
+namespace {
+
+// What the kit tells the accessibility layer, read through Qt's own interfaces (the AT-SPI
+// test reads the same from outside the process).
+TEST(AccessibilityTest, HeadingsDecorationsAndButtonsAsAScreenReaderMeetsThem) {
+  QLabel* heading = Heading(QStringLiteral("帮助"), 34);
+  QWidget* tile = ZentuSymbol(QStringLiteral("tv"), palette::kAccent);
+  QLabel* title =
+      ZentuText(QStringLiteral("连接"), palette::kPrimaryText, TextStyle::kBody, 17, QFont::Normal);
+  QAbstractButton* button =
+      ZentuButton(QStringLiteral("查看完整安装教程"), QStringLiteral("safari"), true, {});
+  QWidget* row = ZentuRow({tile, title, button}, 8);
+  auto window = Host(ZentuColumn({heading, row}, 8), 320);
+
+  QAccessibleInterface* head = QAccessible::queryAccessibleInterface(heading);
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(head->role(), QAccessible::Heading);
+  EXPECT_EQ(head->text(QAccessible::Name), QStringLiteral("帮助"));
+
+  QAccessibleInterface* group = QAccessible::queryAccessibleInterface(row);
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(group->childCount(), 2) << "the symbol tile is not among the row's children";
+  EXPECT_EQ(group->child(0)->object(), title);
+  EXPECT_EQ(group->indexOfChild(QAccessible::queryAccessibleInterface(button)), 1);
+
+  QAccessibleInterface* press = QAccessible::queryAccessibleInterface(button);
+  EXPECT_EQ(press->role(), QAccessible::Button);
+  EXPECT_EQ(press->childCount(), 0) << "one element: its symbol and title are not read again";
+  EXPECT_EQ(press->text(QAccessible::Name), QStringLiteral("查看完整安装教程"));
+  int clicks = 0;
+  QObject::connect(button, &QAbstractButton::clicked, [&] { ++clicks; });
+  press->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace
