@@ -323,7 +323,8 @@ void AlertView::Finish(size_t index) {
   std::function<void()> handler =
       index < content_.actions.size() ? content_.actions[index].handler : nullptr;
   emit closed();
-  if (focus_before_) focus_before_->setFocus(Qt::OtherFocusReason);
+  // Back where it was, without a ring it may not have shown before.
+  if (focus_before_) focus_before_->setFocus(Qt::PopupFocusReason);
   deleteLater();
   // The handler runs once the alert has gone, as the platform's alerts do.
   if (handler) QTimer::singleShot(0, parentWidget(), std::move(handler));

@@ -1,7 +1,9 @@
 #include "app/kit/focus_ring.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -10,7 +12,7 @@
 namespace zentutv {
 namespace {
 
-constexpr char kFocusByMouse[] = "zentuFocusByMouse";
+constexpr char kFocusByKeyboard[] = "zentuFocusByKeyboard";
 constexpr qreal kRingWidth = 2;
 constexpr qreal kRingInset = 2;
 
@@ -20,10 +22,23 @@ class FocusWatcher final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::FocusIn) {
       const auto* focus = static_cast<QFocusEvent*>(event);
-      watched->setProperty(kFocusByMouse, focus->reason() == Qt::MouseFocusReason);
+      const Qt::FocusReason reason = focus->reason();
+      watched->setProperty(kFocusByKeyboard,
+                           reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                               reason == Qt::ShortcutFocusReason || reason == Qt::OtherFocusReason);
     }
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
       if (auto* widget = qobject_cast<QWidget*>(watched)) widget->update();
+    }
+    // Return and Enter press a focused button, as Space does.
+    if (event->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      auto* button = qobject_cast<QAbstractButton*>(watched);
+      if (button != nullptr && key->modifiers() == Qt::NoModifier &&
+          (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        button->click();
+        return true;
+      }
     }
     return false;
   }
@@ -43,7 +58,7 @@ void TakeKeyboardFocus(QWidget* widget) {
 }
 
 bool ShowsFocusRing(const QWidget* widget) {
-  return widget->hasFocus() && !widget->property(kFocusByMouse).toBool();
+  return widget->hasFocus() && widget->property(kFocusByKeyboard).toBool();
 }
 
 void PaintFocusRing(QPainter& painter, const QRectF& rect, qreal radius, const QColor& colour) {

@@ -31,8 +31,10 @@ bool IsViewport(const QWidget* widget) {
 }
 
 // Parts the toolkit lays out by its own rules: scroll bars and their containers, what a web
-// view holds, a line edit's side buttons.
+// view holds, a line edit's side buttons; and the announcer (app/kit/announce.h).
 bool IsToolkitPart(const QWidget* widget) {
+  // Announce's one-pixel notification under everything is never meant to be read on screen.
+  if (widget->inherits("zentutv::AnnouncerLabel")) return true;
   if (QString::fromLatin1(widget->metaObject()->className())
           .startsWith(QLatin1String("QLineEdit")) &&
       widget->parentWidget() != nullptr &&

@@ -209,3 +209,48 @@ TEST(AccessibilityTest, HeadingsDecorationsAndButtonsAsAScreenReaderMeetsThem) {
 
 }  // namespace
 }  // namespace zentutv
+
+namespace zentutv {
+namespace {
+
+// Keyboard use as on a desktop: Tab walks buttons and rows in reading order and draws a ring
+// around the focused one; Return presses it; a click focuses without a ring.
+TEST(KeyboardTest, TabOrderRingsAndReturn) {
+  std::vector<std::string> pressed;
+  const auto record = [&](std::string what) {
+    return [&pressed, what] { pressed.push_back(what); };
+  };
+  QAbstractButton* first =
+      ZentuButton(QStringLiteral("开始安装"), QString(), true, record("first"));
+  QAbstractButton* row = PageRow(QStringLiteral("默认桌面"), QString(), QStringLiteral("gearshape"),
+                                 palette::kPrimaryText, palette::kSecondaryText, record("row"));
+  QAbstractButton* last = PageButton(QStringLiteral("返回"), QString(), false, record("last"), 54);
+  auto window = Host(ZentuColumn({first, row, last}, 12), 320);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  const QColor ring = ZentuColor(palette::kPrimaryButtonTitle);
+  const auto ring_on = [&](QAbstractButton* button) {
+    return Grab(button).pixelColor(button->width() / 2, 3) == ring;
+  };
+  QTest::mouseClick(first, Qt::LeftButton);
+  EXPECT_TRUE(first->hasFocus());
+  EXPECT_FALSE(ring_on(first)) << "a click focuses without a ring";
+  pressed.clear();
+
+  std::vector<QWidget*> order;
+  for (int i = 0; i < 3; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    order.push_back(QApplication::focusWidget());
+  }
+  EXPECT_EQ(order, (std::vector<QWidget*>{row, last, first})) << "reading order, then round";
+  EXPECT_TRUE(ring_on(first)) << "the ring, in the title's colour, after Tab";
+  EXPECT_FALSE(ring_on(row));
+
+  QTest::keyClick(first, Qt::Key_Return);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QTest::keyClick(row, Qt::Key_Enter);
+  EXPECT_EQ(pressed, (std::vector<std::string>{"first", "row"}));
+}
+
+}  // namespace
+}  // namespace zentutv
