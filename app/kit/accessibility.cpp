@@ -60,10 +60,13 @@ class ButtonAccessible final : public QAccessibleWidget {
     state.pressed = static_cast<const QAbstractButton*>(widget())->isDown();
     return state;
   }
+  // As the toolkit's own buttons: a disabled button offers no action at all.
   QStringList actionNames() const override {
+    if (!widget()->isEnabled()) return {};
     return QStringList{pressAction()} + QAccessibleWidget::actionNames();
   }
   void doAction(const QString& action) override {
+    if (!widget()->isEnabled()) return;
     if (action == pressAction()) {
       static_cast<QAbstractButton*>(widget())->click();
       return;

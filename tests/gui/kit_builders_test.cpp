@@ -205,6 +205,9 @@ TEST(AccessibilityTest, HeadingsDecorationsAndButtonsAsAScreenReaderMeetsThem) {
   QObject::connect(button, &QAbstractButton::clicked, [&] { ++clicks; });
   press->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   EXPECT_EQ(clicks, 1);
+  button->setEnabled(false);
+  EXPECT_TRUE(press->actionInterface()->actionNames().isEmpty())
+      << "a disabled button offers nothing to press, as the toolkit's own do";
 }
 
 }  // namespace
