@@ -25,6 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t kRowsAtOnce = 6;
+// Silent rows spend their time waiting out deadlines, not computing.
+constexpr size_t kSilentRowsAtOnce = 12;
 constexpr int kSlackSeconds = 10;  // a loaded 2-core machine on top of the deadlines
 constexpr int kSilentSlackSeconds = 6;
 constexpr char kRemovalUnconfirmed[] = "未能确认电视上的临时文件已删除。";
@@ -105,7 +107,8 @@ class FaultMatrix : public ::testing::TestWithParam<std::string> {
   // Runs `rows` a few at a time, each on a TV of its own port, each from a copy of the phone
   // the clean run left, and holds each to what a user and the TV may see.
   void RunRows(std::vector<FaultRow> rows,
-               const std::function<void(const FaultRow&, const RowRun&)>& extra = {}) {
+               const std::function<void(const FaultRow&, const RowRun&)>& extra = {},
+               size_t at_once = kRowsAtOnce) {
     // ZENTUTV_FAULT_ROWS=REGEX runs only the rows whose fault matches, to look at one closely.
     if (const char* only = getenv("ZENTUTV_FAULT_ROWS")) {
       const std::regex wanted(only);
@@ -114,7 +117,7 @@ class FaultMatrix : public ::testing::TestWithParam<std::string> {
     }
     std::atomic<size_t> next = 0;
     std::vector<std::thread> workers;
-    for (size_t w = 0; w < std::min(kRowsAtOnce, rows.size()); ++w) {
+    for (size_t w = 0; w < std::min(at_once, rows.size()); ++w) {
       workers.emplace_back([&] {
         for (size_t i; (i = next++) < rows.size();) {
           TempDir home;
@@ -188,6 +191,7 @@ class FaultMatrix : public ::testing::TestWithParam<std::string> {
 
   void TearDown() override {
     std::sort(summary_.begin(), summary_.end());
+    std::cout << op_.name << ": " << summary_.size() << " rows\n";
     for (const std::string& line : summary_) std::cout << op_.name << " | " << line << "\n";
   }
 
@@ -200,34 +204,15 @@ class FaultMatrix : public ::testing::TestWithParam<std::string> {
   std::vector<std::string> summary_;
 };
 
-// Rows that cut or corrupt the link mid-operation wait for the mend that makes a failed
-// transfer end the operation (today a lost read is reported as facts, or as a change of the
-// TV's user). ZENTUTV_FAULT_PENDING=1 runs them all the same.
-bool WaitsForBrokenLinkMend(const FaultRow& row) {
-  if (getenv("ZENTUTV_FAULT_PENDING")) return false;
-  for (const char* pending : {"bad_checksum_middle", "oversize_middle", "cut_at_write"}) {
-    if (row.name == pending) return true;
-  }
-  return false;
-}
-#define SKIP_UNTIL_BROKEN_LINK_MEND()                                            \
-  if (!getenv("ZENTUTV_FAULT_PENDING"))                                          \
-  GTEST_SKIP() << "waits for the mend that ends an operation on a broken link; " \
-                  "ZENTUTV_FAULT_PENDING=1 runs it"
-
 TEST_P(FaultMatrix, EachFaultOnce) {
   IN_PRIVATE_NET([&] {
     ASSERT_NO_FATAL_FAILURE(RunClean());
-    std::vector<FaultRow> rows =
-        FixedFaults(op_, static_cast<uint32_t>(SentOnFirstConnection(clean_.run.log)));
-    std::erase_if(rows, WaitsForBrokenLinkMend);
-    RunRows(rows);
+    RunRows(FixedFaults(op_, static_cast<uint32_t>(SentOnFirstConnection(clean_.run.log))));
   });
 }
 
 // The connection closes after each message the TV sent in the clean run, in turn.
 TEST_P(FaultMatrix, CutAfterEachMessage) {
-  SKIP_UNTIL_BROKEN_LINK_MEND();
   IN_PRIVATE_NET([&] {
     ASSERT_NO_FATAL_FAILURE(RunClean());
     std::vector<FaultRow> rows;
@@ -241,7 +226,6 @@ TEST_P(FaultMatrix, CutAfterEachMessage) {
 // gives that link up within the stream's own deadline. (A fresh connection, for the next
 // operation of a command or to remove a temporary file, finds the TV answering.)
 TEST_P(FaultMatrix, SilentAtEachShellStream) {
-  SKIP_UNTIL_BROKEN_LINK_MEND();
   IN_PRIVATE_NET([&] {
     ASSERT_NO_FATAL_FAILURE(RunClean());
     std::vector<FaultRow> rows;
@@ -250,24 +234,27 @@ TEST_P(FaultMatrix, SilentAtEachShellStream) {
       if (service.rfind("shell:", 0) == 0) shells.push_back(service);
     }
     for (uint32_t k = 1; k <= shells.size(); ++k) rows.push_back(SilentAtShell(k));
-    RunRows(rows, [&](const FaultRow& row, const RowRun& run) {
-      if (!run.silent_after) return;
-      const std::string where = op_.name + " with " + row.name + ": ";
-      const uint32_t k = row.faults.adbd.fault_on->nth;
-      std::vector<std::string> opened;
-      for (const std::string& service : OpenedServices(run.log)) {
-        if (service.rfind("shell:", 0) == 0) opened.push_back(service);
-      }
-      ASSERT_GE(opened.size(), k) << where;
-      // The silent link is given up within the stream's own deadline (and the wait for its
-      // opening); a later connection, or the end, follows.
-      const double given_up = run.next_connection_after.value_or(run.seconds);
-      const int limit = StreamLimitSeconds(opened[k - 1]) + 8 + kSilentSlackSeconds;
-      EXPECT_LE(given_up - *run.silent_after, limit)
-          << where << "held the silent link " << given_up - *run.silent_after
-          << " s after it fell silent at " << opened[k - 1].substr(0, 80) << "\n"
-          << run.result.out << run.result.err;
-    });
+    RunRows(
+        rows,
+        [&](const FaultRow& row, const RowRun& run) {
+          if (!run.silent_after) return;
+          const std::string where = op_.name + " with " + row.name + ": ";
+          const uint32_t k = row.faults.adbd.fault_on->nth;
+          std::vector<std::string> opened;
+          for (const std::string& service : OpenedServices(run.log)) {
+            if (service.rfind("shell:", 0) == 0) opened.push_back(service);
+          }
+          ASSERT_GE(opened.size(), k) << where;
+          // The silent link is given up within the stream's own deadline (and the wait for its
+          // opening); a later connection, or the end, follows.
+          const double given_up = run.next_connection_after.value_or(run.seconds);
+          const int limit = StreamLimitSeconds(opened[k - 1]) + 8 + kSilentSlackSeconds;
+          EXPECT_LE(given_up - *run.silent_after, limit)
+              << where << "held the silent link " << given_up - *run.silent_after
+              << " s after it fell silent at " << opened[k - 1].substr(0, 80) << "\n"
+              << run.result.out << run.result.err;
+        },
+        kSilentRowsAtOnce);
   });
 }
 

@@ -226,6 +226,9 @@ inline RowRun RunRow(const Operation& op, const TVFaults& faults, uint16_t port,
   run.phone_unchanged = run.phone_difference.empty();
 
   tv.simulator.Stop();
+  // Another port: the one the fault cut may still be held by the closed connection.
+  port += 1000;
+  tv.options.listen_port = port;
   tv.options.adbd.faults = {};
   tv.options.android.installer = {};
   if (!tv.Start()) {
