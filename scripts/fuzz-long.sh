@@ -3,7 +3,8 @@
 # Builds the libFuzzer targets (the tree build-fuzz, or $ZENTUTV_FUZZ_TREE) and runs every one
 # of them for SECONDS (600 unless given), as many at once as the machine has cores
 # ($ZENTUTV_FUZZ_JOBS to choose), each from the corpus its short CTest run uses in the build
-# tree, where inputs that grow the corpus stay. Prints a table of target, executions, corpus
+# tree, where inputs that grow the corpus stay ($ZENTUTV_FUZZ_TARGETS="NAME ..." runs only
+# those). Prints a table of target, executions, corpus
 # size and crashes; exits 1 when any target crashed (its inputs are in the tree's
 # fuzz/artifacts/TARGET/).
 set -euo pipefail
@@ -18,9 +19,13 @@ scripts/build.sh "$tree" -DZENTUTV_FUZZ=ON -DCMAKE_C_COMPILER=clang-14 -DCMAKE_C
 
 fuzz_dir=$(cd "$tree/fuzz" && pwd)
 targets=()
-for source in fuzz/*_fuzz.cpp; do
-  targets+=("$(basename "$source" .cpp)")
-done
+if [ -n "${ZENTUTV_FUZZ_TARGETS:-}" ]; then
+  read -r -a targets <<<"$ZENTUTV_FUZZ_TARGETS"
+else
+  for source in fuzz/*_fuzz.cpp; do
+    targets+=("$(basename "$source" .cpp)")
+  done
+fi
 
 # run_one TARGET: one long run; its log and crash inputs go beside the corpus.
 run_one() {
