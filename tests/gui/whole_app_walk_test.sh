@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# The whole-app walk: the real assistant under Xvfb in the mDNS test LAN with one simulated TV
-# that announces itself and the release server publishing both catalogs, driven only through
-# the accessibility bus by whole_app_walk.py. On failure the walk prints the accessibility tree
-# and saves a screenshot (named in its output); the tree read at the desktop options screen is
-# kept as $TREE_OUT when that is set.
-# Usage: whole_app_walk_test.sh TEST_LAN TVSIM ASSISTANT CLI RELEASESIM STANDINS GRAB_SCREEN BUS_CONFIG
+# The real assistant under Xvfb in the mDNS test LAN with the release server publishing both
+# catalogs, driven only through the accessibility bus. SCENARIO "legacy": one announcing TV with
+# legacy debugging, walked by whole_app_walk.py (the tree read at the desktop options screen is
+# kept as $TREE_OUT when that is set). SCENARIO "pairing": run-main.sh's two TVs, the second
+# with wireless debugging and its pairing window open, walked by pairing_walk.py. On failure the
+# walk prints the accessibility tree and saves a screenshot (named in its output).
+# Usage: whole_app_walk_test.sh SCENARIO TEST_LAN TVSIM ASSISTANT CLI RELEASESIM STANDINS
+#        GRAB_SCREEN BUS_CONFIG
 set -euo pipefail
+scenario=$1
+shift
 harness=$1
 tvsim=$2
 assistant=$3
@@ -29,19 +33,32 @@ set -euo pipefail
 source "$WALK_HERE/../../scripts/lib/demo-release-site.sh"
 mapfile -t network <"$WORK/release-network.args"
 start_release_site "$WORK" "$RELEASESIM"
-for _ in $(seq 150); do grep -q "^announcing" "$WORK/tv1.out" 2>/dev/null && break; sleep 0.1; done
+for out in "$WORK"/tv*.out; do
+  for _ in $(seq 150); do grep -q "^announcing" "$out" 2>/dev/null && break; sleep 0.1; done
+done
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/atspi.log" 2>&1 &
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$ASSISTANT" "${network[@]}" >"$WORK/assistant.log" 2>&1 &
 status=0
-/usr/bin/python3 "$WALK_HERE/whole_app_walk.py" "$CLI" 192.168.77.2:5555 4.2.1 \
-  "${TREE_OUT:-$WORK/desktop-options-tree.txt}" "$GRAB_SCREEN" "$SHOTS/whole-app-walk-failure.png" ||
-  status=$?
+shot=("$GRAB_SCREEN" "$SHOTS/$SCENARIO-walk-failure.png")
+if [ "$SCENARIO" = legacy ]; then
+  /usr/bin/python3 "$WALK_HERE/whole_app_walk.py" "$CLI" 192.168.77.2:5555 4.2.1 \
+    "${TREE_OUT:-$WORK/desktop-options-tree.txt}" "${shot[@]}" || status=$?
+else
+  /usr/bin/python3 "$WALK_HERE/pairing_walk.py" "$CLI" 192.168.77.3 37001 37002 482916 4.2.1 \
+    "${shot[@]}" || status=$?
+fi
 ((status == 0)) || { echo "--- the assistant's output" >&2; cat "$WORK/assistant.log" >&2; }
 exit $status
 INNER
 
-"$harness" --mdns --tv "$(tv 1 --profile api34 --advertise)" \
-  -- env WORK="$work" WALK_HERE="$here" ASSISTANT="$assistant" CLI="$cli" RELEASESIM="$releasesim" \
+tvs=(--tv "$(tv 1 --profile api34 --advertise)")
+if [ "$scenario" = pairing ]; then
+  tvs+=(--tv "$(tv 2 --profile api34 --advertise --advertise-name 客厅电视 \
+    --tls-listen \$ZENTUTV_LAN_ADDR:37001 --pair-listen \$ZENTUTV_LAN_ADDR:37002 \
+    --pair-code 482916 --pair-window-ms 600000)")
+fi
+"$harness" --mdns "${tvs[@]}" \
+  -- env SCENARIO="$scenario" WORK="$work" WALK_HERE="$here" ASSISTANT="$assistant" CLI="$cli" RELEASESIM="$releasesim" \
   GRAB_SCREEN="$grab_screen" SHOTS="$shots" TREE_OUT="${TREE_OUT:-}" \
   HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data" \
   XDG_RUNTIME_DIR="$work/home/run" ZENTUTV_KEYCHAIN=files \
