@@ -5,6 +5,8 @@
 #include <QVBoxLayout>
 #include <QWebEngineHttpRequest>
 #include <QWebEngineNewWindowRequest>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
 
 #include "app/kit/alerts.h"
 #include "app/kit/announce.h"
@@ -52,6 +54,10 @@ TVSettingsScreen::TVSettingsScreen(std::string endpoint, TVSettingsCore core,
   zentutv::ApplyScreenBackground(this, zentutv::palette::kScreenBackground);
   // No storage name: off the record, nothing written to disk, gone with this screen.
   _profile = new QWebEngineProfile(this);
+  // No request the page did not make: the engine would fetch /favicon.ico, outside the link's
+  // key and so outside the site the page is held to.
+  _profile->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+  _profile->settings()->setAttribute(QWebEngineSettings::TouchIconsEnabled, false);
   _page = new SettingsWebPage(_endpoint, _profile, this);
   _page->setBackgroundColor(zentutv::ZentuColor(zentutv::palette::kScreenBackground));
   _web = new QWebEngineView(this);
@@ -137,7 +143,6 @@ void TVSettingsScreen::buildCard() {
 
 void TVSettingsScreen::configureConnectionMenu() {
   using zentutv::MenuItem;
-  _menu.symbol = QStringLiteral("ellipsis.circle");
   _menu.accessibleName = QStringLiteral("电视连接");
   _menu.title = QStringLiteral("电视连接");
   _menu.menu = {

@@ -7,6 +7,7 @@
 #include <QPropertyAnimation>
 #include <QShortcut>
 #include <QStackedLayout>
+#include <QStyleOptionMenuItem>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -51,6 +52,30 @@ const RightItem* RightItemAt(const QWidget* screen, int index) {
   }
   return &holder->items[static_cast<size_t>(index)];
 }
+
+constexpr char kDestructiveEntry[] = "zentuDestructive";
+
+// The bar's menu: entries in the kit's body font at the current text size, and a destructive
+// entry red in its text as in its symbol.
+class KitMenu final : public QMenu {
+ public:
+  KitMenu(const QString& title, QWidget* parent) : QMenu(title, parent) {
+    setFont(ScaledFont(TextStyle::kBody, 17, QFont::Normal));
+  }
+
+ protected:
+  void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override {
+    QMenu::initStyleOption(option, action);
+    if (!action->property(kDestructiveEntry).toBool()) return;
+    const QColor red = ZentuColor(palette::kDestructive);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+      option->palette.setColor(group, QPalette::Text, red);
+      option->palette.setColor(group, QPalette::ButtonText, red);
+      option->palette.setColor(group, QPalette::WindowText, red);
+      option->palette.setColor(group, QPalette::HighlightedText, red);
+    }
+  }
+};
 
 QToolButton* BarButton(QWidget* parent, const QString& symbol, const QString& name) {
   auto* button = new QToolButton(parent);
@@ -207,7 +232,7 @@ void NavigationStack::Adopt(QWidget* screen) {
 
 void NavigationStack::SetRightItem(QWidget* screen, RightItem item) {
   std::vector<RightItem> items;
-  if (!item.symbol.isEmpty()) items.push_back(std::move(item));
+  if (!item.symbol.isEmpty() || !item.title.isEmpty()) items.push_back(std::move(item));
   SetRightItems(screen, std::move(items));
 }
 
@@ -395,13 +420,14 @@ void NavigationStack::ShowRightItem(QToolButton* button, const RightItem* item) 
   }
   button->setAccessibleName(item->accessibleName);
   if (item->menu.empty()) return;
-  auto* menu = new QMenu(item->accessibleName, button);
+  auto* menu = new KitMenu(item->accessibleName, button);
   for (const MenuItem& entry : item->menu) {
     QAction* action = menu->addAction(
         SymbolIcon(entry.symbol.toStdString(),
                    ZentuColor(entry.destructive ? palette::kDestructive : palette::kPrimaryText),
                    18),
         entry.title);
+    action->setProperty(kDestructiveEntry, entry.destructive);
     connect(action, &QAction::triggered, this, [handler = entry.handler] {
       if (handler) handler();
     });

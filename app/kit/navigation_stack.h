@@ -63,7 +63,8 @@ class NavigationStack final : public QWidget {
   // Whether the last push or pop was animated; for screens' own decisions and tests.
   bool LastTransitionAnimated() const { return last_animated_; }
 
-  // The right item shown while `screen` is on top; an empty symbol removes it.
+  // The right item shown while `screen` is on top (its title alone or its symbol); an item with
+  // neither removes it.
   void SetRightItem(QWidget* screen, RightItem item);
   // Up to two right items, the rightmost first; an empty list removes them.
   void SetRightItems(QWidget* screen, std::vector<RightItem> items);

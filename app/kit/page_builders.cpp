@@ -83,6 +83,7 @@ QAbstractButton* ZentuButton(const QString& title, const QString& symbol, bool p
   look.title = primary ? palette::kPrimaryButtonTitle : palette::kSecondaryButtonTitle;
   look.corner_radius = kLargeCornerRadius;
   look.gap = 8;
+  look.symbol_style = TextStyle::kHeadline;  // the symbol grows with the title
   look.minimum_height = 50;
   auto* button = new FilledButton(title, symbol, look);
   if (action) QObject::connect(button, &QAbstractButton::clicked, button, std::move(action));

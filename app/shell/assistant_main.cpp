@@ -46,10 +46,15 @@ struct Options {
   ScreenOptions screen_options;
 };
 
+// A run that only reports (a picture, the texts, the help, the version) needs no display: it
+// runs offscreen, so it works where none is, as in a build or a package check.
 bool WantsOffscreen(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
-    if (argument.starts_with("--screenshot") || argument == "--print-texts") return true;
+    if (argument.starts_with("--screenshot") || argument == "--print-texts" ||
+        argument == "--help" || argument == "-h" || argument == "--version") {
+      return true;
+    }
   }
   return false;
 }

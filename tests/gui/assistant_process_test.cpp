@@ -180,6 +180,25 @@ TEST(AssistantProcessTest, UsageErrorsExitTwoAndHelpExitsZero) {
   EXPECT_THAT(RunAssistant("--help").out, testing::HasSubstr("--screen"));
 }
 
+// --help and --version need no display at all: no DISPLAY, no Wayland, no platform chosen.
+TEST(AssistantProcessTest, HelpAndVersionWorkWithoutADisplay) {
+  const std::string bare = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ";
+  for (const char* option : {"--help", "--version"}) {
+    const std::string command = bare + ZENTUTV_ASSISTANT + " " + option + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buffer[4096];
+    for (size_t n = 0; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status)) << option << " ended by a signal";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << option;
+    EXPECT_THAT(out, testing::HasSubstr(std::string(option) == "--help" ? "--screen"
+                                                                        : "zentutv-assistant "))
+        << option << " prints on stdout";
+  }
+}
+
 // The address form made for a discovered pairing service: pairing mode, every field filled.
 TEST(AssistantProcessTest, AddressFormForAPairingServiceShowsItsFieldsFilled) {
   const Outcome form = RunAssistant(

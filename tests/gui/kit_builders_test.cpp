@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QStyleHints>
@@ -15,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/kit/navigation_stack.h"
 #include "app/kit/page_builders.h"
 #include "app/kit/palette.h"
 #include "app/kit/progress_bar.h"
@@ -253,6 +255,69 @@ TEST(KeyboardTest, TabOrderRingsAndReturn) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   QTest::keyClick(row, Qt::Key_Enter);
   EXPECT_EQ(pressed, (std::vector<std::string>{"first", "row"}));
+}
+
+}  // namespace
+}  // namespace zentutv
+
+namespace zentutv {
+namespace {
+
+struct RestoreTextSize {
+  ~RestoreTextSize() { TextSizePreference::Instance().Set(TextSizeCategory::kLarge); }
+};
+
+TEST(ZentuButtonTest, ItsSymbolFollowsTheTextSize) {
+  RestoreTextSize restore;
+  QAbstractButton* button =
+      ZentuButton(QStringLiteral("开始安装"), QStringLiteral("arrow.right"), true, {});
+  auto window = Host(button, 320);
+  const auto symbol_height = [button] {
+    for (QLabel* label : button->findChildren<QLabel*>()) {
+      if (!label->pixmap().isNull()) {
+        return label->pixmap().height() / label->pixmap().devicePixelRatio();
+      }
+    }
+    return 0.0;
+  };
+  const double standard = symbol_height();
+  ASSERT_GT(standard, 0);
+  TextSizePreference::Instance().Set(TextSizeCategory::kAccessibilityExtraExtraExtraLarge);
+  QApplication::processEvents();
+  EXPECT_GT(symbol_height(), standard * 2) << "the symbol grows with its title";
+}
+
+// The bar's menu (the TV page's "电视连接"): a title alone needs no symbol, the entries use the
+// kit's font at the current text size, and a destructive entry is red in its text too.
+TEST(BarMenuTest, TitledItemKitFontAndARedDestructiveEntry) {
+  RestoreTextSize restore;
+  TextSizePreference::Instance().Set(TextSizeCategory::kExtraExtraExtraLarge);
+  NavigationStack stack;
+  stack.resize(390, 600);
+  auto* screen = new QWidget();
+  PushAboveBlankRoot(stack, screen);
+  RightItem item;
+  item.title = QStringLiteral("电视连接");
+  item.accessibleName = item.title;
+  item.menu = {{QStringLiteral("刷新电视设置"), QStringLiteral("arrow.clockwise"), false, {}},
+               {QStringLiteral("移除保存的链接"), QStringLiteral("trash"), true, {}}};
+  stack.SetRightItem(screen, item);
+  stack.show();
+  QApplication::processEvents();
+  QToolButton* button = stack.RightButton();
+  ASSERT_TRUE(button->isVisible()) << "a title alone makes the item";
+  EXPECT_EQ(button->text(), QStringLiteral("电视连接"));
+  QMenu* menu = button->menu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->font().pixelSize(), ScaledFont(TextStyle::kBody, 17, QFont::Normal).pixelSize());
+  menu->adjustSize();
+  const QImage image = Grab(menu);
+  const QRect plain = menu->actionGeometry(menu->actions().at(0));
+  const QRect destructive = menu->actionGeometry(menu->actions().at(1));
+  // The text starts after the icon: look right of its first 40 points.
+  const auto text_part = [](QRect r) { return r.adjusted(40, 0, 0, 0); };
+  EXPECT_TRUE(Holds(image, text_part(destructive), palette::kDestructive)) << "red text";
+  EXPECT_FALSE(Holds(image, text_part(plain), palette::kDestructive));
 }
 
 }  // namespace

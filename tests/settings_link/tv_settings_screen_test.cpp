@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -221,6 +222,18 @@ class TVSettingsScreenTest : public QObject {
   void thePagesFileChooserUploadsAPicture();
 };
 
+// The request lines of the site's log whose path is not under the link's key.
+QStringList RequestsOutsideKey(const QString& log) {
+  static const QRegularExpression request(QStringLiteral("GET (\\S+) \\d+"));
+  QStringList outside;
+  for (const QRegularExpressionMatch& match : request.globalMatch(log)) {
+    if (!match.captured(1).startsWith(QStringLiteral("/abcd1234efgh5678/"))) {
+      outside << match.captured(0);
+    }
+  }
+  return outside;
+}
+
 void TVSettingsScreenTest::loadsAndFollowsSameSiteLinksInTheView() {
   SimulatedSite site;
   QVERIFY2(site.up(), qPrintable(site.log()));
@@ -248,6 +261,10 @@ void TVSettingsScreenTest::loadsAndFollowsSameSiteLinksInTheView() {
   QVERIFY(Click(screen, "blank"));
   QTRY_COMPARE_WITH_TIMEOUT(Url(screen), kLink + "second?via=blank", 10000);
   QVERIFY(screen.errorCard()->isHidden());
+  // Nothing the engine starts by itself (a site icon, say) leaves the link's key.
+  QTest::qWait(500);
+  const QStringList outside = RequestsOutsideKey(site.log());
+  QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1Char('\n'))));
 }
 
 void TVSettingsScreenTest::refusesEveryOtherPlaceSilently() {
