@@ -1,4 +1,4 @@
-"""The desktop options and guard details screens of the running assistant, read from outside
+"""The desktop options, guard details and restore screens of the running assistant, read from outside
 through the accessibility bus as a screen reader does, against a simulated TV with the standard
 stand-in installed. Run by desktop_atspi_test.sh (a private network with the TV, then
 run-with-atspi.sh); the assistant's path and the TV's address are the arguments."""
@@ -10,7 +10,7 @@ import unittest
 import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support", "atspi"))
-from atspi_harness import Harness, walk  # noqa: E402
+from atspi_harness import Harness, pump, states_of, walk  # noqa: E402
 
 ASSISTANT, TV = sys.argv.pop(1), sys.argv.pop(1)
 ROWS = ["默认桌面，设为系统默认桌面", "桌面守护，无障碍未开启", "打赏", "恢复与卸载"]
@@ -40,6 +40,26 @@ class DesktopOptionsTree(unittest.TestCase):
             app.wait_for(role="notification", name="已核对本次权限结果")
             headings = [node.name for node in app.nodes(role="heading")]
             self.assertIn("无障碍服务 · 未开启", headings, headings)
+
+
+class RestoreScreenTree(unittest.TestCase):
+    def test_uninstall_waits_for_a_restore_confirmed_in_its_alert(self):
+        with Harness([ASSISTANT, "--screen", "restore", "--tv", TV], "zentutv-assistant") as app:
+            restore = app.wait_for(role="push button", name="恢复并检查桌面")
+            remove = app.wait_for(role="push button", name="卸载这版 ZentuTV")
+            self.assertNotIn("sensitive", states_of(remove), "no uninstall before a restore")
+            self.assertIn("com.google.android.tvlauncher",
+                          [node.name for node in app.nodes(role="label")], "the factory home")
+            app.listen("object:state-changed:showing")
+            app.press(restore)
+            app.press(app.wait_for(role="push button", name="确认恢复"))
+            for _ in range(300):
+                if "sensitive" in states_of(remove):
+                    break
+                pump(0.1)
+            self.assertIn("sensitive", states_of(remove), "a restore that succeeded opens uninstall")
+            app.wait_for_event(lambda kind, source, role: kind.startswith(
+                "object:state-changed:showing") and role == "notification" and source)
 
 
 if __name__ == "__main__":
