@@ -147,6 +147,7 @@ TEST(Upload, FailAnswerGivesFalseAfterClose) {
     LanTV tv;
     tv.options.adbd.faults.fail_sync_send = true;
     OnLink(tv, [&](TVLink& link) { EXPECT_FALSE(UploadTo(link, RandomFile(5000), kPath).stored); });
+    EXPECT_TRUE(tv.AwaitReceived(kCommandCLSE, 1));
     EXPECT_EQ(tv.Received(1, kCommandCLSE), 1u) << "the stream is closed after a \"FAIL\"";
   });
 }

@@ -359,7 +359,9 @@ TEST_F(InterruptCli, StoresAreNeverHalfWrittenUnderSignals) {
       }
     }
     std::mt19937 random(7);
-    std::uniform_int_distribution<int> delay_ms(0, longest_ms);
+    // Up to twice as long: under load a command may take longer than it did alone.
+    std::uniform_int_distribution<int> delay_ms(0, 2 * longest_ms);
+    bool state_done = false;
     for (int round = 0; round < 24; ++round) {
       Running command(command_of(round), Environment(), home_.path());
       std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(random)));
@@ -370,12 +372,17 @@ TEST_F(InterruptCli, StoresAreNeverHalfWrittenUnderSignals) {
       const int status = command.WaitFor(std::chrono::seconds(30));
       EXPECT_TRUE(status == 0 || status == 143 || status == -2)
           << "round " << round << ": " << status;
+      state_done |= round % 2 == 1 && status == 0;
     }
-    // `state` keeps the TV's factory home there, so some round wrote it
+    // A `state` that ran to its end kept the TV's factory home there.
     const fs::path settings = home_.path() / "config" / "zentutv" / "settings.json";
-    ASSERT_TRUE(fs::exists(settings));
-    EXPECT_FALSE(json::parse(ReadText(settings), nullptr, false).is_discarded())
-        << ReadText(settings);
+    if (state_done) {
+      ASSERT_TRUE(fs::exists(settings));
+    }
+    if (fs::exists(settings)) {
+      EXPECT_FALSE(json::parse(ReadText(settings), nullptr, false).is_discarded())
+          << ReadText(settings);
+    }
     std::error_code ignored;
     for (const auto& entry : fs::directory_iterator(settings.parent_path(), ignored)) {
       EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos)

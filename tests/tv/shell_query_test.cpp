@@ -76,6 +76,7 @@ TEST(ShellQuery, OutputLimitIsExactAndTheTVGetsAClose) {
       EXPECT_FALSE(FixedQuery(link, "printf 0123456789", 5, 9));
     });
     EXPECT_EQ(closes_before_overflow, 0u) << "a query the TV closed needs no close from us";
+    EXPECT_TRUE(tv.AwaitReceived(kCommandCLSE, 1));
     EXPECT_EQ(HostClosesOf(tv), 1u) << "the overflowing query was closed by the host";
   });
 }

@@ -7,12 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <semaphore>
+#include <thread>
 
 #include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
@@ -33,8 +37,9 @@ constexpr char kStandardGuard[] = "app.zentutv.launcher/app.vintrel.tv.guard.Hom
 // the TV to answer the close of the stream. Slack covers a loaded 2-core machine.
 constexpr int kCloseAnswerSeconds = 8;
 constexpr int kSlackSeconds = 10;
-// Runs at once: each mostly waits on its silent TV.
-constexpr size_t kParallelRuns = 16;
+// Runs at once: each mostly waits on its silent TV, and each is timed from the moment its
+// fault struck, so the CPU the runs share before that does not count.
+constexpr size_t kParallelRuns = 32;
 
 inline int QueryLimitSeconds(const std::string& service) {
   if (service.rfind("shell:pm install", 0) == 0) return 90;
@@ -70,6 +75,7 @@ struct Outcome {
   int exit_status = -1;
   std::string out, err;
   double seconds = 0;
+  double after_fault = -1;          // from the fault's stream opening to the end; -1: never
   std::vector<std::string> shells;  // services of the shell streams the TV was asked to open
   bool temp_empty = true;           // the TV's /data/local/tmp
 };
@@ -105,9 +111,29 @@ class SilentTV : public ::testing::Test {
         "ZENTUTV_RESOLVE=zentutv.app=127.0.0.1:1,github.com=127.0.0.1:1,"
         "raw.githubusercontent.com=127.0.0.1:1,api.github.com=127.0.0.1:1");
     const auto start = Clock::now();
+    std::atomic<bool> ended{false};
+    std::optional<Clock::time_point> struck;
+    std::thread watcher([&] {
+      const auto aimed = [](const std::vector<tvsim::WireEntry>& entries) {
+        return std::any_of(entries.begin(), entries.end(), [](const tvsim::WireEntry& e) {
+          return e.kind == tvsim::WireEntry::Kind::kFault &&
+                 e.text.rfind("stream faults aimed at", 0) == 0;
+        });
+      };
+      while (!ended) {
+        if (tv.simulator.wire_log().WaitFor(aimed, std::chrono::milliseconds(200))) {
+          struck = Clock::now();
+          return;
+        }
+      }
+    });
     // Output files of its own (runs go at once); the phone's home and key are shared.
     const ProcessResult result = RunProcess(std::move(argv), std::move(env), tv.dir.path());
-    outcome.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const auto end = Clock::now();
+    ended = true;
+    watcher.join();
+    outcome.seconds = std::chrono::duration<double>(end - start).count();
+    if (struck) outcome.after_fault = std::chrono::duration<double>(end - *struck).count();
     outcome.exit_status = result.exit_status;
     outcome.out = result.out;
     outcome.err = result.err;
@@ -129,43 +155,49 @@ class SilentTV : public ::testing::Test {
     const Outcome clean = RunOnce(args, seed, 5555, Fault::kNone, 0);
     ASSERT_EQ(clean.exit_status, 0) << clean.out << clean.err;
     ASSERT_FALSE(clean.shells.empty());
-    std::vector<std::future<Outcome>> runs;
-    double slowest = 0;
-    for (size_t first = 0; first < clean.shells.size(); first += kParallelRuns) {
-      runs.clear();
-      const size_t end = std::min(clean.shells.size(), first + kParallelRuns);
-      for (size_t k = first; k < end; ++k) {
-        runs.push_back(std::async(std::launch::async, [&, k] {
-          return RunOnce(args, seed, static_cast<uint16_t>(5556 + k - first), fault,
-                         static_cast<uint32_t>(k + 1));
-        }));
-      }
-      for (size_t k = first; k < end; ++k) {
-        const Outcome faulty = runs[k - first].get();
-        const std::string& service = clean.shells[k];
-        SCOPED_TRACE(testing::Message() << "shell stream " << k + 1 << " (" << service << ")");
-        // Silence at the temporary file's removal after the work was done: the owner removes
-        // it over a fresh connection, and the run reports the work as the clean one did.
-        const bool removal = service.rfind("shell:rm -f /data/local/tmp/", 0) == 0;
-        if (removal && faulty.exit_status == 0) {
-          EXPECT_EQ(faulty.out, clean.out);
-        } else {
-          EXPECT_EQ(faulty.exit_status, 1) << faulty.out << faulty.err;
-        }
-        EXPECT_FALSE(faulty.out.empty()) << "a failure text of the operation's own";
-        for (const char* claim : {"用户已切换", "用户或"}) {
-          EXPECT_EQ(faulty.out.find(claim), std::string::npos)
-              << "the user never changed: " << faulty.out;
-        }
-        const double bound =
-            clean.seconds + QueryLimitSeconds(service) + kCloseAnswerSeconds + kSlackSeconds;
-        EXPECT_LT(faulty.seconds, bound) << "one step's deadline after the TV went quiet";
-        EXPECT_TRUE(faulty.temp_empty) << "a temporary file stayed on the TV";
-        check(faulty, service);
-        slowest = std::max(slowest, faulty.seconds);
-      }
+    // A run starts as soon as one of the slots is free, so one long wait (pm's) holds one
+    // slot, not a whole batch.
+    const size_t count = clean.shells.size();
+    std::vector<Outcome> outcomes(count);
+    std::counting_semaphore<kParallelRuns> slots(kParallelRuns);
+    std::vector<std::thread> runs;
+    for (size_t k = 0; k < count; ++k) {
+      slots.acquire();
+      runs.emplace_back([&, k] {
+        outcomes[k] = RunOnce(args, seed, static_cast<uint16_t>(5556 + k), fault,
+                              static_cast<uint32_t>(k + 1));
+        slots.release();
+      });
     }
-    std::printf("%s: %zu shell streams, clean run %.1f s, slowest faulty run %.1f s\n",
+    for (std::thread& run : runs) run.join();
+    double slowest = 0;
+    for (size_t k = 0; k < count; ++k) {
+      const Outcome& faulty = outcomes[k];
+      // The stream the fault struck: the clean run's, unless a loaded machine led this run
+      // another way before it (a query of the TV's past its limit, say).
+      const std::string& service = faulty.shells.size() > k ? faulty.shells[k] : clean.shells[k];
+      SCOPED_TRACE(testing::Message() << "shell stream " << k + 1 << " (" << service << ")");
+      // Silence at the temporary file's removal after the work was done: the owner removes
+      // it over a fresh connection, and the run reports the work as the clean one did.
+      const bool removal = service.rfind("shell:rm -f /data/local/tmp/", 0) == 0;
+      if (removal && faulty.exit_status == 0) {
+        EXPECT_EQ(faulty.out, clean.out);
+      } else {
+        EXPECT_EQ(faulty.exit_status, 1) << faulty.out << faulty.err;
+      }
+      EXPECT_FALSE(faulty.out.empty()) << "a failure text of the operation's own";
+      for (const char* claim : {"用户已切换", "用户或"}) {
+        EXPECT_EQ(faulty.out.find(claim), std::string::npos)
+            << "the user never changed: " << faulty.out;
+      }
+      const double bound = QueryLimitSeconds(service) + kCloseAnswerSeconds + kSlackSeconds;
+      EXPECT_GE(faulty.after_fault, 0) << "the fault struck its stream";
+      EXPECT_LT(faulty.after_fault, bound) << "one step's deadline after the fault struck";
+      EXPECT_TRUE(faulty.temp_empty) << "a temporary file stayed on the TV";
+      check(faulty, service);
+      slowest = std::max(slowest, faulty.after_fault);
+    }
+    std::printf("%s: %zu shell streams, clean run %.1f s, slowest end after the fault %.1f s\n",
                 args.front().c_str(), clean.shells.size(), clean.seconds, slowest);
   }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "adb/frame.h"
 #include "tests/support/private_net.h"
@@ -34,6 +35,19 @@ struct LanTV : tvsim_test::TestTV {
       return e.kind == tvsim::WireEntry::Kind::kReceived && e.connection == connection &&
              e.command == command && (!arg0 || e.arg0 == *arg0);
     });
+  }
+  // Waits up to `limit` until the TV has logged at least `count` received `command`s: the TV
+  // reads on its own threads, so a message the phone sent last may not be logged yet.
+  bool AwaitReceived(uint32_t command, size_t count,
+                     std::chrono::milliseconds limit = std::chrono::seconds(10)) const {
+    return simulator.wire_log().WaitFor(
+        [&](const std::vector<tvsim::WireEntry>& entries) {
+          return static_cast<size_t>(
+                     std::count_if(entries.begin(), entries.end(), [&](const tvsim::WireEntry& e) {
+                       return e.kind == tvsim::WireEntry::Kind::kReceived && e.command == command;
+                     })) >= count;
+        },
+        limit);
   }
   size_t ReceivedAnywhere(uint32_t command) const {
     auto entries = simulator.wire_log().Snapshot();
