@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 constexpr size_t kRowsAtOnce = 6;
 // Silent rows spend their time waiting out deadlines, not computing.
-constexpr size_t kSilentRowsAtOnce = 12;
+constexpr size_t kSilentRowsAtOnce = 24;
 constexpr int kSlackSeconds = 10;  // a loaded 2-core machine on top of the deadlines
 constexpr int kSilentSlackSeconds = 6;
 constexpr char kRemovalUnconfirmed[] = "未能确认电视上的临时文件已删除。";
@@ -226,6 +226,11 @@ TEST_P(FaultMatrix, CutAfterEachMessage) {
 // gives that link up within the stream's own deadline. (A fresh connection, for the next
 // operation of a command or to remove a temporary file, finds the TV answering.)
 TEST_P(FaultMatrix, SilentAtEachShellStream) {
+#if defined(__SANITIZE_ADDRESS__)
+  // These rows measure deadlines, minutes of waiting each; the sanitizer tree meets the same
+  // silent links in the stall rows above and keeps the test command's time in bounds.
+  GTEST_SKIP() << "runs in the normal tree";
+#endif
   IN_PRIVATE_NET([&] {
     ASSERT_NO_FATAL_FAILURE(RunClean());
     std::vector<FaultRow> rows;
