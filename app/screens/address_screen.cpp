@@ -10,6 +10,7 @@
 #include <QRegularExpressionValidator>
 #include <algorithm>
 
+#include "app/kit/accessibility.h"
 #include "app/kit/announce.h"
 #include "app/kit/filled_button.h"
 #include "app/kit/navigation_stack.h"
@@ -47,7 +48,7 @@ QLineEdit* Input(std::string_view placeholder, std::string_view name, Keys keys)
 // The bar the phone shows above the keyboard: a flexible space and "完成", here docked at the
 // bottom of the screen while a field is being edited.
 QWidget* AccessoryBar(std::function<void()> done) {
-  auto* bar = new QWidget;
+  auto* bar = new KitContainer;
   bar->setObjectName(QStringLiteral("keyboardAccessory"));
   StylePageSurface(bar, palette::kNavigationBar, palette::kListBorder, 0);
   auto* row = new QHBoxLayout(bar);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPointer>
 
+#include "app/kit/accessibility.h"
 #include "app/kit/announce.h"
 #include "app/kit/app_resources.h"
 #include "app/kit/aspect_fit_image.h"
@@ -102,8 +103,12 @@ ZentuInstallHome::ZentuInstallHome(TVServices services, QWidget* parent)
       6);
   heading->layout()->setContentsMargins(8, 0, 0, 0);
   AddWithSpaceAfter(content, heading, 18);
-  content->addWidget(
-      new HeroPicture(QImage(AppResourceFile(QStringLiteral("hero"), QStringLiteral("jpg")))));
+  // A picture only: left out of the accessibility tree, inside a kit column that lists its
+  // children without it.
+  auto* hero =
+      new HeroPicture(QImage(AppResourceFile(QStringLiteral("hero"), QStringLiteral("jpg"))));
+  HideFromAccessibility(hero);
+  content->addWidget(ZentuColumn({hero}, 0));
   _search = PageButton(
       QtText(kHomeSearch), QStringLiteral("magnifyingglass"), true,
       [self] {
@@ -122,11 +127,11 @@ ZentuInstallHome::ZentuInstallHome(TVServices services, QWidget* parent)
   _searchStatus = Note(QString());
   _searchStatus->hide();
   content->addWidget(_searchStatus);
-  _devices = new QWidget;
+  _devices = new KitContainer;
   SectionLayout(_devices, 7);
   _devices->hide();
   content->addWidget(_devices);
-  _saved = new QWidget;
+  _saved = new KitContainer;
   SectionLayout(_saved, 8);
   _saved->hide();
   content->addWidget(_saved);
@@ -149,6 +154,7 @@ QWidget* ZentuInstallHome::Header() {
   auto* mark = new AspectFitImage(42);
   mark->setFixedWidth(42);
   mark->SetImage(QImage(AppResourceFile(QStringLiteral("zentu-mark"), QStringLiteral("png"))));
+  HideFromAccessibility(mark);
   QPointer<ZentuInstallHome> self(this);
   QWidget* row = ZentuRow(
       {mark,
@@ -259,7 +265,7 @@ QWidget* ZentuInstallHome::RecentCard(const std::string& title, const std::strin
       {ZentuText(QtText(title), palette::kPrimaryText, TextStyle::kBody, 19, QFont::DemiBold),
        ZentuText(QtText(detail), palette::kSecondaryText, TextStyle::kFootnote, 14, QFont::Medium)},
       4);
-  QWidget* device = new QWidget;
+  QWidget* device = new KitContainer;
   auto* device_row = new QHBoxLayout(device);
   device_row->setContentsMargins(0, 0, 0, 0);
   device_row->setSpacing(11);
@@ -271,7 +277,7 @@ QWidget* ZentuInstallHome::RecentCard(const std::string& title, const std::strin
     if (self) self->reconnectHost(host, port);
   });
   reconnect->setObjectName(QStringLiteral("reconnectButton"));
-  auto* body = new QWidget;
+  auto* body = new KitContainer;
   body->setObjectName(QStringLiteral("recentCardBody"));
   QBoxLayout* layout;
   if (AccessibilityTextSize()) {

@@ -6,11 +6,13 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "app/kit/accessibility.h"
 #include "app/kit/filled_button.h"
 #include "app/kit/segmented_control.h"
 #include "app/kit/text_style.h"
 #include "app/screens/address_screen.h"
 #include "app/screens/assistant_update_screen.h"
+#include "app/screens/hero_picture.h"
 #include "app/screens/install_home_screen.h"
 #include "tests/gui/reach_fixture.h"
 
@@ -267,6 +269,9 @@ TEST_F(InstallHomeTest, RecentCardStacksVerticallyAtAccessibilitySizes) {
 
 TEST_F(InstallHomeTest, HeaderAndButtonsLeadToTheirScreens) {
   ShowHome();
+  const auto* hero = home_->findChild<HeroPicture*>();
+  ASSERT_NE(hero, nullptr);
+  EXPECT_TRUE(IsHiddenFromAccessibility(hero)) << "the hero is a picture only";
   for (auto* button : home_->findChildren<QAbstractButton*>()) {
     if (button->text() == "检查更新") button->click();
   }
