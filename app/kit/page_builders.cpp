@@ -125,12 +125,12 @@ QBoxLayout* ZentuScrollWithInsets(QWidget* screen, QWidget* bottom_edge, int top
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->viewport()->setAutoFillBackground(false);
   StyleThinScrollBar(scroll);
-  auto* content = new QWidget();
+  auto* content = new KitContainer();
   // Its width is the viewport's whatever its texts ask for: content never scrolls sideways.
   content->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   QBoxLayout* outer = Bare(new QVBoxLayout(content), 0);
   outer->setContentsMargins(leading, top, trailing, bottom);
-  auto* column = new QWidget(content);
+  auto* column = new KitContainer(content);
   QBoxLayout* layout = Bare(new QVBoxLayout(column), 17);
   outer->addWidget(column);
   outer->addStretch(1);

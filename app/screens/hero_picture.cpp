@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <cmath>
 
+#include "app/kit/accessibility.h"
 #include "app/kit/palette.h"
 
 namespace zentutv {
@@ -17,6 +18,7 @@ constexpr double kCornerRadius = 18;
 
 HeroPicture::HeroPicture(QImage image, QWidget* parent)
     : QWidget(parent), image_(std::move(image)) {
+  HideFromAccessibility(this);
   QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);

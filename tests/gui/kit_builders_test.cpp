@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -16,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/kit/accessibility.h"
 #include "app/kit/navigation_stack.h"
 #include "app/kit/page_builders.h"
 #include "app/kit/palette.h"
@@ -207,6 +209,18 @@ TEST(AccessibilityTest, HeadingsDecorationsAndButtonsAsAScreenReaderMeetsThem) {
   QObject::connect(button, &QAbstractButton::clicked, [&] { ++clicks; });
   press->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   EXPECT_EQ(clicks, 1);
+
+  // A picture hidden in a screen's scrolling column (the install home's hero) is left out too.
+  QWidget screen;
+  QBoxLayout* column = ZentuScroll(&screen);
+  auto* picture = new QWidget();
+  HideFromAccessibility(picture);
+  QLabel* caption = Note(QStringLiteral("说明"));
+  column->addWidget(picture);
+  column->addWidget(caption);
+  QAccessibleInterface* scrolled = QAccessible::queryAccessibleInterface(caption->parentWidget());
+  ASSERT_EQ(scrolled->childCount(), 1);
+  EXPECT_EQ(scrolled->child(0)->object(), caption);
   button->setEnabled(false);
   EXPECT_TRUE(press->actionInterface()->actionNames().isEmpty())
       << "a disabled button offers nothing to press, as the toolkit's own do";

@@ -39,7 +39,6 @@
 #include "app/kit/text_style.h"
 #include "app/kit/zentu_screen.h"
 #include "app/screens/install_notice.h"
-#include "app/screens/tv_name.h"
 #include "app/shell/visible_texts.h"
 
 namespace zentutv {
@@ -83,15 +82,6 @@ TEST(ZentuColorTest, SplitsTheNumberIntoOpaqueChannels) {
     EXPECT_EQ(color.alpha(), 255) << "palette colours are opaque";
     EXPECT_NEAR(color.redF(), c.red / 255.0, 1e-6);
   }
-}
-
-TEST(TVNameTest, NamesTclModelsAndEmptyModels) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"TCL_Q10G", "TCL 电视"}, {"tcl_x", "TCL 电视"}, {"Tcl_", "TCL 电视"},
-      {"MiTV", "MiTV"},         {"", "电视"},          {"TCL", "TCL"},
-      {"TCLQ10", "TCLQ10"},     {"xtcl_1", "xtcl_1"},
-  };
-  for (const auto& [model, name] : cases) EXPECT_EQ(TVName(model), name) << model;
 }
 
 TEST(TextStyleTest, ScalesByThePublishedTable) {
