@@ -11,6 +11,7 @@ import select
 import socket
 import struct
 import threading
+import traceback
 
 CNXN, AUTH, OPEN, OKAY, WRTE, CLSE = (struct.unpack('<I', w)[0] for w in
                                       (b'CNXN', b'AUTH', b'OPEN', b'OKAY', b'WRTE', b'CLSE'))
@@ -158,6 +159,7 @@ class HostileTV:
         self.target = target
         self.shells = 0
         self.log = []  # (service, answer sent) per stream, in order
+        self.errors = []  # this script's own failures
         self.lock = threading.Lock()
         self.thread = threading.Thread(target=self._serve, daemon=True)
         self.thread.start()
@@ -182,9 +184,9 @@ class HostileTV:
             self._relay(phone, tv)
         except (OSError, struct.error):
             pass
-        except Exception:  # a fault of this script: show it, the test then fails on its own
-            import traceback
-            traceback.print_exc()
+        except Exception:  # a fault of this script: the run must not pass on it
+            with self.lock:
+                self.errors.append(traceback.format_exc())
         finally:
             phone_sock.close()
             if tv_sock:

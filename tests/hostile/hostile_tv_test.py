@@ -170,7 +170,7 @@ class Suite:
                 relay.close()
             tmp = os.path.join(state, 'root/data/local/tmp')
             return {'exit': result.returncode, 'out': result.stdout, 'err': result.stderr,
-                    'log': list(relay.log), 'shells': relay.shells,
+                    'log': list(relay.log), 'shells': relay.shells, 'relay_errors': relay.errors,
                     'left': sorted(os.listdir(tmp)) if os.path.isdir(tmp) else []}
         finally:
             tv.terminate()
@@ -181,7 +181,7 @@ class Suite:
     def problems(self, outcome):
         if 'error' in outcome:
             return [outcome['error']]
-        found = []
+        found = ['the hostile TV itself failed: ' + e for e in outcome['relay_errors']]
         if outcome['exit'] not in (0, 1):
             found.append('exit %d (a crash or a signal)' % outcome['exit'])
         for report in (b'Sanitizer', b'runtime error:'):
