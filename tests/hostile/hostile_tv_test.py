@@ -22,6 +22,7 @@ import tempfile
 import threading
 import unicodedata
 
+sys.dont_write_bytecode = True  # the suite runs from the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import hostile_adbd  # noqa: E402
 
