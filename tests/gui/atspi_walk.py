@@ -1,15 +1,24 @@
 """Walks the running assistant as a person with a screen reader would: only through the
 desktop's accessibility bus (find by role and name among the nodes on screen, press, read texts,
-type), and reads the TV's own state with `zentutv state --json`. Shared by the walk scenarios; a
-failure prints the accessibility tree on screen, saves a screenshot and exits 1.
+type), and reads the TV's own state with `zentutv state --json`. Shared by the walk scenarios,
+run inside the kit's run-with-atspi.sh; the assistant is started and found by the kit's harness.
+A failure prints the accessibility tree on screen, saves a screenshot and exits 1.
+
+A scenario's arguments end with `-- ASSISTANT [ARGS...]`, the command that starts the assistant.
 """
 
+import atexit
 import json
+import os
 import subprocess
 import sys
 import time
 
 import pyatspi
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
+                                "atspi"))
+from atspi_harness import Harness  # noqa: E402
 
 # Set by the scenario: the zentutv command line, the TV's address for `zentutv state`, and the
 # command that saves a screenshot on failure.
@@ -18,9 +27,29 @@ TV = None
 SHOT = []
 
 
-def configure(cli, tv, shot):
-    global CLI, TV, SHOT
+_running = None
+
+
+def split_command(arguments):
+    """The scenario's own arguments and the assistant's command, split at `--`."""
+    if "--" not in arguments:
+        sys.exit("usage: SCENARIO ARGS... SHOT_CMD... -- ASSISTANT [ARGS...]")
+    at = arguments.index("--")
+    return arguments[:at], arguments[at + 1:]
+
+
+def configure(cli, tv, shot, command):
+    """Sets what the walk reads the TV with and saves a screenshot with, and starts the
+    assistant under the harness (stopped when the walk ends)."""
+    global CLI, TV, SHOT, _running
     CLI, TV, SHOT = cli, tv, list(shot)
+    _running = Harness(command, "zentutv-assistant", timeout=30)
+    try:
+        _running.__enter__()
+    except AssertionError as error:
+        print(f"FAIL: {error}", file=sys.stderr)
+        sys.exit(1)
+    atexit.register(lambda: _running.__exit__(None, None, None))
 
 
 def fail(why):
@@ -35,15 +64,9 @@ def fail(why):
 
 
 def assistant(wait=True):
-    limit = time.monotonic() + (30 if wait else 0)
-    while True:
-        desktop = pyatspi.Registry.getDesktop(0)
-        for app in desktop:
-            if app is not None and app.name == "zentutv-assistant":
-                return app
-        if time.monotonic() >= limit:
-            return None
-        time.sleep(0.2)
+    """The assistant's application node, as the harness found it."""
+    del wait
+    return _running.app if _running is not None else None
 
 
 def showing(node):

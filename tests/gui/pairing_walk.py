@@ -3,17 +3,18 @@ listed, the second's pairing row, its code typed and paired, its connect port ty
 connection made, the standard edition installed from the catalog, made the default home, and the
 guard switched on. The TV's own state confirms each TV step.
 
-Usage: pairing_walk.py CLI TV_HOST CONNECT_PORT PAIR_PORT CODE VERSION SHOT_CMD...
+Usage: pairing_walk.py CLI TV_HOST CONNECT_PORT PAIR_PORT CODE VERSION SHOT_CMD... -- ASSISTANT ...
 """
 
 import sys
 import time
 
 from atspi_walk import (BUTTON, TEXT, assistant, configure, expect_tv, fail, find, press_button,
-                        set_text, wait_text)
+                        set_text, split_command, wait_text)
 
-CLI, HOST, CONNECT_PORT, PAIR_PORT, CODE, VERSION = sys.argv[1:7]
-configure(CLI, f"{HOST}:{CONNECT_PORT}", sys.argv[7:])
+OWN, COMMAND = split_command(sys.argv[1:])
+CLI, HOST, CONNECT_PORT, PAIR_PORT, CODE, VERSION = OWN[:6]
+configure(CLI, f"{HOST}:{CONNECT_PORT}", OWN[6:], COMMAND)
 
 
 def main():

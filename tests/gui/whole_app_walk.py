@@ -2,16 +2,17 @@
 from the catalog, the default home, then the Manage tab's way back to the install tab. The TV's
 own state confirms each TV step.
 
-Usage: whole_app_walk.py CLI TV_ADDRESS VERSION TREE_OUT SHOT_CMD...
+Usage: whole_app_walk.py CLI TV_ADDRESS VERSION TREE_OUT SHOT_CMD... -- ASSISTANT [ARGS...]
 """
 
 import sys
 
 from atspi_walk import (BUTTON, TEXT, assistant, configure, expect_tv, fail, find, press_button,
-                        tree, wait_text)
+                        split_command, tree, wait_text)
 
-CLI, TV, VERSION, TREE_OUT = sys.argv[1:5]
-configure(CLI, TV, sys.argv[5:])
+OWN, COMMAND = split_command(sys.argv[1:])
+CLI, TV, VERSION, TREE_OUT = OWN[:4]
+configure(CLI, TV, OWN[4:], COMMAND)
 
 
 def main():

@@ -5,8 +5,9 @@
 # kept as $TREE_OUT when that is set). SCENARIO "pairing": run-main.sh's two TVs, the second
 # with wireless debugging and its pairing window open, walked by pairing_walk.py. On failure the
 # walk prints the accessibility tree and saves a screenshot (named in its output).
+# The desktop (Xvfb, private session bus, accessibility bus) is the kit's run-with-atspi.sh.
 # Usage: whole_app_walk_test.sh SCENARIO TEST_LAN TVSIM ASSISTANT CLI RELEASESIM STANDINS
-#        GRAB_SCREEN BUS_CONFIG
+#        GRAB_SCREEN
 set -euo pipefail
 scenario=$1
 shift
@@ -17,7 +18,6 @@ cli=$4
 releasesim=$5
 standins=$6
 grab_screen=$7
-bus_config=$8
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../support/lan_test_setup.sh
 source "$here/../support/lan_test_setup.sh"
@@ -36,18 +36,18 @@ start_release_site "$WORK" "$RELEASESIM"
 for out in "$WORK"/tv*.out; do
   for _ in $(seq 150); do grep -q "^announcing" "$out" 2>/dev/null && break; sleep 0.1; done
 done
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/atspi.log" 2>&1 &
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$ASSISTANT" "${network[@]}" >"$WORK/assistant.log" 2>&1 &
-status=0
 shot=("$GRAB_SCREEN" "$SHOTS/$SCENARIO-walk-failure.png")
+command=(-- "$ASSISTANT" "${network[@]}")
+status=0
 if [ "$SCENARIO" = legacy ]; then
-  /usr/bin/python3 "$WALK_HERE/whole_app_walk.py" "$CLI" 192.168.77.2:5555 4.2.1 \
-    "${TREE_OUT:-$WORK/desktop-options-tree.txt}" "${shot[@]}" || status=$?
+  "$ATSPI/run-with-atspi.sh" /usr/bin/python3 "$WALK_HERE/whole_app_walk.py" "$CLI" 192.168.77.2:5555 \
+    4.2.1 "${TREE_OUT:-$WORK/desktop-options-tree.txt}" "${shot[@]}" "${command[@]}" \
+    >"$WORK/walk.log" 2>&1 || status=$?
 else
-  /usr/bin/python3 "$WALK_HERE/pairing_walk.py" "$CLI" 192.168.77.3 37001 37002 482916 4.2.1 \
-    "${shot[@]}" || status=$?
+  "$ATSPI/run-with-atspi.sh" /usr/bin/python3 "$WALK_HERE/pairing_walk.py" "$CLI" 192.168.77.3 37001 \
+    37002 482916 4.2.1 "${shot[@]}" "${command[@]}" >"$WORK/walk.log" 2>&1 || status=$?
 fi
-((status == 0)) || { echo "--- the assistant's output" >&2; cat "$WORK/assistant.log" >&2; }
+grep -v "^dbus-daemon" "$WORK/walk.log" || true
 exit $status
 INNER
 
@@ -59,8 +59,6 @@ if [ "$scenario" = pairing ]; then
 fi
 "$harness" --mdns "${tvs[@]}" \
   -- env SCENARIO="$scenario" WORK="$work" WALK_HERE="$here" ASSISTANT="$assistant" CLI="$cli" RELEASESIM="$releasesim" \
-  GRAB_SCREEN="$grab_screen" SHOTS="$shots" TREE_OUT="${TREE_OUT:-}" \
+  GRAB_SCREEN="$grab_screen" SHOTS="$shots" TREE_OUT="${TREE_OUT:-}" ATSPI="$here/../support/atspi" \
   HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data" \
-  XDG_RUNTIME_DIR="$work/home/run" ZENTUTV_KEYCHAIN=files \
-  xvfb-run -a -s "-screen 0 1024x1024x24" \
-  dbus-run-session --config-file="$bus_config" -- bash "$work/phone.sh"
+  XDG_RUNTIME_DIR="$work/home/run" ZENTUTV_KEYCHAIN=files bash "$work/phone.sh"
