@@ -191,6 +191,9 @@ int main(int argc, char** argv) {
     setenv(variable, home, 1);
   }
   setenv("ZENTUTV_KEYCHAIN", "files", 1);
+  // No system bus: the shell's install home searches over the real core, and the machine's
+  // avahi-daemon, reached over the bus from any network namespace, would send to the real network.
+  setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/system_bus_socket", 1);
   zentutv::UseOwnQtPlugins();
   qputenv("QT_QPA_PLATFORM", "offscreen");
   // Chromium's sandbox cannot start as root, which the private network namespace needs.

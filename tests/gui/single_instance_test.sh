@@ -12,6 +12,9 @@ if [ -z "${SINGLE_INSTANCE_INNER:-}" ]; then
 fi
 assistant=$1
 entry=$2
+# A system bus that is not there: the install home's search would otherwise ask the machine's
+# avahi-daemon, which sends to the real network.
+export DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/system_bus_socket
 work=$(mktemp -d)
 pids=()
 cleanup() {
