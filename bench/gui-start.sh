@@ -7,10 +7,16 @@
 # painted frame (the assistant prints that moment on stderr when ZENTUTV_REPORT_FIRST_FRAME is
 # set), then its resident memory after two idle seconds. Five runs; prints each and the median.
 # Without a session bus, so that each run starts on its own even beside a running assistant.
+# The install home searches the network as it appears, so the runs happen as the phone of a
+# private test LAN with its own avahi-daemon (needs root): the search runs for real and sends
+# nothing onto the machine's own network.
 # Prints figures; never fails on them.
 set -euo pipefail
 
 source "$(dirname "$0")/lib/build-dir.sh"
+if [[ -z ${ZENTUTV_LAN_PHONE_NS:-} ]]; then
+  exec "$root/scripts/test-lan.sh" --mdns -- "$root/bench/gui-start.sh" "$build" "${@:2}"
+fi
 assistant="$build/app/shell/zentutv-assistant"
 [[ -x $assistant ]] || { echo "missing $assistant (build zentutv-assistant)" >&2; exit 2; }
 screen=${2:-shell}
