@@ -598,6 +598,10 @@ TEST(AlertTest, TheNoticeNeverCutsItsTextOrActions) {
                                 std::to_string(window_size.height());
       EXPECT_TRUE(window.rect().contains(notice->Card()->geometry())) << where;
       const QWidget* texts = notice->TextArea()->widget();
+      if (texts->height() > notice->TextArea()->viewport()->height()) {
+        EXPECT_TRUE(notice->TextArea()->verticalScrollBar()->isVisible())
+            << where << ": a scroll bar says the message goes on";
+      }
       EXPECT_GE(texts->height(), texts->heightForWidth(texts->width()))
           << where << ": the texts lie whole in the scroll area, reachable by scrolling";
       for (const QLabel* label : texts->findChildren<QLabel*>()) {
