@@ -54,7 +54,10 @@ version=${version%-*}
 
 echo "--- the packaged assistant's screenshot of $screen"
 shot=$work/$screen.png
+# No system bus: the shell's install home searches as it appears, and the machine's avahi-daemon
+# would send to the real network.
 HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data QT_DEBUG_PLUGINS=1 \
+  DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/system_bus_socket \
   "$root/usr/bin/zentutv-assistant" --screen "$screen" --screenshot "$shot" 2>"$work/plugins.log" ||
   { cat "$work/plugins.log" >&2; fail "the packaged assistant could not take a screenshot"; }
 file "$shot" | grep -q "PNG image data, 390 x 844," || fail "$shot is no 390x844 picture"
