@@ -57,7 +57,6 @@ class ZentuTVDesktopState {
 
  private:
   friend class DesktopStateBuilder;
-  friend struct DesktopStateForTest;  // tests/support/desktop_state_for_test.h
   explicit ZentuTVDesktopState(DesktopStateFields fields) : fields_(std::move(fields)) {}
 
   DesktopStateFields fields_;

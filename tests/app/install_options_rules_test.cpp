@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/desktop_state_for_test.h"
+#include "tv/desktop_state.h"
 
 namespace zentutv {
 namespace {
@@ -34,7 +34,7 @@ ZentuTVDesktopState TV(int64_t api, std::vector<ZentuTVEdition> editions = {},
   fields.editions = std::move(editions);
   fields.architectures = std::move(abis);
   fields.model = "MiTV";
-  return DesktopStateForTest::Make(std::move(fields));
+  return ScriptedDesktopState(std::move(fields));
 }
 
 InstallOptionsModel Online(std::optional<ZentuTVInstallPackage> selected = {}) {

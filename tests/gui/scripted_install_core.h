@@ -13,7 +13,7 @@
 
 #include "app/kit/palette.h"
 #include "app/screens/tv_services.h"
-#include "tests/support/desktop_state_for_test.h"
+#include "tv/desktop_state.h"
 
 namespace zentutv {
 
@@ -101,7 +101,7 @@ inline ZentuTVDesktopState TVState(int64_t api, std::vector<ZentuTVEdition> edit
   fields.guardCandidates = std::move(guard_candidates);
   fields.model = "MiTV-AYFR0";
   fields.hardwareSummary = "Android 14 · 2.0 GiB · arm64-v8a";
-  return DesktopStateForTest::Make(std::move(fields));
+  return ScriptedDesktopState(std::move(fields));
 }
 
 // The text colour a kit label was given, "#rrggbb".
