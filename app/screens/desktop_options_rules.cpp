@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/screens/installed_edition_title.h"
 #include "app/screens/tv_name.h"
+#include "tv/editions.h"
 
 namespace zentutv {
 namespace {
@@ -41,7 +41,7 @@ ZentuTVEdition ShownEdition(const ZentuTVDesktopState& state, ZentuTVEdition cur
 
 std::string InstalledLine(const ZentuTVDesktopState& state, ZentuTVEdition edition) {
   if (edition < 0) return std::string(kDesktopNotInstalled);
-  const std::string title = InstalledEditionTitle(edition);
+  const std::string title(EditionTitle(edition));
   const auto version = state.installedVersions().find(edition);
   if (version != state.installedVersions().end() && !version->second.empty()) {
     return "已安装 · " + title + " " + version->second;
@@ -51,10 +51,10 @@ std::string InstalledLine(const ZentuTVDesktopState& state, ZentuTVEdition editi
 
 DesktopSettings DesktopSettingsFor(const ZentuTVDesktopState& state, ZentuTVEdition edition) {
   DesktopSettings settings;
-  settings.editionTitle = InstalledEditionTitle(edition);
+  settings.editionTitle = EditionTitle(edition);
   if (state.editions().size() >= 2) {
     for (ZentuTVEdition installed : state.editions()) {
-      settings.editionMenu.push_back({installed, InstalledEditionTitle(installed)});
+      settings.editionMenu.push_back({installed, std::string(EditionTitle(installed))});
     }
   }
   const bool offered = ListsEdition(state.homeCandidates(), edition);

@@ -11,9 +11,9 @@
 #include "app/kit/page_builders.h"
 #include "app/kit/qt_text.h"
 #include "app/screens/guard_details_rules.h"
-#include "app/screens/installed_edition_title.h"
 #include "app/screens/target_panel.h"
 #include "app/screens/tone_color.h"
+#include "tv/editions.h"
 
 namespace zentutv {
 namespace {
@@ -37,7 +37,7 @@ ZentuGuardDetails::ZentuGuardDetails(TVServices services, std::string host, int6
   QBoxLayout* column = ZentuScroll(this);
   QPointer<ZentuGuardDetails> self(this);
   column->addWidget(Intro(QtText(kGuardIntroTitle), QtText(kGuardIntroText)));
-  column->addWidget(TargetPanel(QtText(_host), _port, QtText(InstalledEditionTitle(_edition))));
+  column->addWidget(TargetPanel(QtText(_host), _port, QtText(EditionTitle(_edition))));
   _status = Note(QtText(kGuardPreparing));
   _status->setObjectName(QStringLiteral("guardStatus"));
   column->addWidget(_status);

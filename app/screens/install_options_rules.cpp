@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "app/screens/installed_edition_title.h"
 #include "tv/editions.h"
 
 namespace zentutv {
@@ -41,11 +40,11 @@ bool Loading(const InstallOptionsModel& model) {
   return model.source == InstallSource::kLocal ? model.loadingFile : model.loadingCatalog;
 }
 
-std::string EditionVersion(const ZentuTVInstallPackage& package) {
-  return InstalledEditionTitle(package.edition) + " " + package.version;
-}
-
 }  // namespace
+
+std::string EditionVersion(const ZentuTVInstallPackage& package) {
+  return std::string(EditionTitle(package.edition)) + " " + package.version;
+}
 
 std::string_view InstallPlanTitle(InstallPlan plan) {
   if (plan < 0 || plan >= static_cast<InstallPlan>(kPlanTitles.size())) return {};
@@ -169,7 +168,7 @@ std::vector<OnlineChoice> OnlineChoicesFor(const InstallOptionsModel& model,
     const bool supported = SupportsPackage(&record, tv);
     OnlineChoice choice;
     choice.title = record.edition == ZentuTVEditionLite ? std::string(kLiteChoiceTitle)
-                                                        : InstalledEditionTitle(record.edition);
+                                                        : std::string(EditionTitle(record.edition));
     choice.symbol = selected ? kSelectedSymbol : kUnselectedSymbol;
     choice.primary = selected;
     choice.enabled = supported && !model.loadingCatalog;

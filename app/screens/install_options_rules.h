@@ -150,6 +150,9 @@ std::optional<OnlineHeading> OnlineHeadingFor(const InstallOptionsModel& model);
 // One choice per catalog record, in catalog order.
 std::vector<OnlineChoice> OnlineChoicesFor(const InstallOptionsModel& model,
                                            const ZentuTVDesktopState& tv);
+// "EDITION VERSION", as a checked file's heading, the confirmation and the progress screen
+// name a package.
+std::string EditionVersion(const ZentuTVInstallPackage& package);
 // The edition descriptions, by edition; empty for an unknown edition.
 std::string_view EditionDescription(int64_t edition);
 

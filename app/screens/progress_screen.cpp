@@ -13,7 +13,6 @@
 #include "app/kit/palette.h"
 #include "app/kit/progress_bar.h"
 #include "app/kit/qt_text.h"
-#include "app/screens/installed_edition_title.h"
 #include "app/screens/target_panel.h"
 #include "app/screens/text_color.h"
 #include "tv/editions.h"
@@ -48,9 +47,7 @@ ZentuProgress::ZentuProgress(std::string host, int64_t port, ZentuTVInstallPacka
   QBoxLayout* column = ZentuScroll(this);
   _heading = Heading(QtText(kProgressHeading), 34);
   column->addWidget(_heading);
-  column->addWidget(
-      TargetPanel(QtText(_host), _port,
-                  QtText(InstalledEditionTitle(_package.edition) + " " + _package.version)));
+  column->addWidget(TargetPanel(QtText(_host), _port, QtText(EditionVersion(_package))));
   _bar = TransferBar();
   _barAnimation = new QPropertyAnimation(_bar, "value", this);
   _barAnimation->setDuration(kBarAnimationMilliseconds);

@@ -1,11 +1,11 @@
 #include "app/screens/restore_rules.h"
 
-#include "app/screens/installed_edition_title.h"
+#include "tv/editions.h"
 
 namespace zentutv {
 
 std::string RestoreTargetSubtitle(const ZentuTVDesktopState& state, ZentuTVEdition edition) {
-  return state.model() + " · " + InstalledEditionTitle(edition);
+  return state.model() + " · " + std::string(EditionTitle(edition));
 }
 
 std::string FactoryHomeText(const std::optional<std::string>& original_home) {
