@@ -203,17 +203,11 @@ void ZentuDesktopOptions::setBusy(bool busy) {
   effect->setEnabled(controls.settingsOpacity < 1.0);
 }
 
-void ZentuDesktopOptions::SetStatus(const StatusLine& status) {
-  _status->setVisible(status.visible);
-  _status->setText(QtText(status.text));
-  SetTextTone(_status, status.tone);
-}
-
 void ZentuDesktopOptions::refreshWithResult(std::optional<std::string> text) {
   if (_busy) return;
   setBusy(true);
   const StatusLine reading = ReadingStatus(text);
-  SetStatus(reading);
+  ShowStatusLine(_status, reading);
   QPointer<ZentuDesktopOptions> self(this);
   const bool progress_shows = !text.has_value();
   _services.readDesktopState(
@@ -233,7 +227,7 @@ void ZentuDesktopOptions::acceptDesktopState(std::optional<ZentuTVDesktopState> 
   setBusy(false);
   showDesktopState(_state ? &*_state : nullptr);
   const StatusLine status = ReadStatus(_state.has_value(), text, message);
-  SetStatus(status);
+  ShowStatusLine(_status, status);
   if (_state) RememberTV(*_state);
   if (isVisible()) Announce(this, QtText(ReadAnnouncement(status)));
   if (!_settled) {
@@ -370,7 +364,7 @@ void ZentuDesktopOptions::runAction(ZentuTVDesktopAction action, ZentuTVEdition 
   if (_busy) return;
   setBusy(true);
   const StatusLine acting = ActingStatus();
-  SetStatus(acting);
+  ShowStatusLine(_status, acting);
   QPointer<ZentuDesktopOptions> self(this);
   _services.performDesktopAction(
       _host, _port, action, edition,
@@ -381,7 +375,7 @@ void ZentuDesktopOptions::runAction(ZentuTVDesktopAction action, ZentuTVEdition 
         if (!self) return;
         self->setBusy(false);
         const ActionOutcome outcome = ActionOutcomeFor(action, success, message);
-        self->SetStatus(outcome.status);
+        ShowStatusLine(self->_status, outcome.status);
         if (!self->isVisible()) return;
         if (outcome.rereads) {
           self->refreshWithResult(message);

@@ -73,7 +73,6 @@ class ZentuDesktopOptions final : public ZentuScreen {
   void AddDesktopControls(const ZentuTVDesktopState& state, ZentuTVEdition edition);
   QWidget* EditionButton(const std::string& title,
                          const std::vector<std::pair<ZentuTVEdition, std::string>>& choices);
-  void SetStatus(const StatusLine& status);
   void TapInstall();
   void PushGuardDetails(ZentuTVEdition edition);
   void PushRestore();

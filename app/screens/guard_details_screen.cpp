@@ -16,15 +16,6 @@
 #include "tv/editions.h"
 
 namespace zentutv {
-namespace {
-
-void ShowStatus(QLabel* label, const StatusLine& status) {
-  label->setVisible(status.visible);
-  label->setText(QtText(status.text));
-  SetTextTone(label, status.tone);
-}
-
-}  // namespace
 
 ZentuGuardDetails::ZentuGuardDetails(TVServices services, std::string host, int64_t port,
                                      ZentuTVEdition edition, QWidget* parent)
@@ -91,7 +82,7 @@ void ZentuGuardDetails::confirmBatch(bool enable) {
 void ZentuGuardDetails::runBatch(ZentuTVGuardAction action) {
   if (_busy) return;
   setBusy(true);
-  ShowStatus(_status, BatchRunningStatus());
+  ShowStatusLine(_status, BatchRunningStatus());
   QPointer<ZentuGuardDetails> self(this);
   _services.runGuardPermissionBatch(
       _host, _port, _edition, action,
@@ -103,7 +94,7 @@ void ZentuGuardDetails::runBatch(ZentuTVGuardAction action) {
         if (!self) return;
         self->setBusy(false);
         const StatusLine status = BatchStatus(results.has_value(), message);
-        ShowStatus(self->_status, status);
+        ShowStatusLine(self->_status, status);
         self->showResults(results);
         if (self->isVisible()) Announce(self, QtText(status.text));
         if (!self->_settled) {
@@ -143,7 +134,8 @@ void ZentuGuardDetails::openPermission(ZentuTVGuardPermission permission) {
                                         [self](bool success, const std::string& message) {
                                           if (!self) return;
                                           self->setBusy(false);
-                                          ShowStatus(self->_status, OpenerStatus(success, message));
+                                          ShowStatusLine(self->_status,
+                                                         OpenerStatus(success, message));
                                         });
 }
 

@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "app/kit/palette.h"
+#include "app/kit/qt_text.h"
 #include "app/screens/text_color.h"
 
 namespace zentutv {
@@ -27,6 +28,12 @@ uint32_t ToneColor(Tone tone) {
 
 void SetTextTone(QLabel* label, Tone tone) {
   SetTextColor(label, ToneColor(tone));
+}
+
+void ShowStatusLine(QLabel* label, const StatusLine& status) {
+  label->setVisible(status.visible);
+  label->setText(QtText(status.text));
+  SetTextTone(label, status.tone);
 }
 
 }  // namespace zentutv

@@ -14,4 +14,8 @@ uint32_t ToneColor(Tone tone);
 // Recolours a label made by ZentuText; its font and size stay. Main thread only.
 void SetTextTone(QLabel* label, Tone tone);
 
+// Shows a rules type's status line on a label made by ZentuText: shown or hidden, its text and
+// its tone. Main thread only.
+void ShowStatusLine(QLabel* label, const StatusLine& status);
+
 }  // namespace zentutv
