@@ -19,6 +19,7 @@
 #include "app/screens/desktop_options_rules.h"
 #include "app/screens/donate_screen.h"
 #include "app/screens/guard_details_screen.h"
+#include "app/screens/install_home_rules.h"  // the recent TV's keys, read by the home
 #include "app/screens/install_notice.h"
 #include "app/screens/restore_screen.h"
 #include "app/screens/show_message.h"
@@ -27,10 +28,6 @@
 
 namespace zentutv {
 namespace {
-
-constexpr char kLastHostKey[] = "lastInstalledTV.host";
-constexpr char kLastPortKey[] = "lastInstalledTV.port";
-constexpr char kLastModelKey[] = "lastInstalledTV.model";
 
 void ClearLayout(QLayout* layout) {
   while (QLayoutItem* item = layout->takeAt(0)) {
@@ -239,9 +236,9 @@ void ZentuDesktopOptions::acceptDesktopState(std::optional<ZentuTVDesktopState> 
 void ZentuDesktopOptions::RememberTV(const ZentuTVDesktopState& state) {
   if (_services.store == nullptr) return;
   // A failed write only loses the shortcut to this TV; the screen shows the state either way.
-  _services.store->SetText(kLastHostKey, _host);
-  _services.store->SetInteger(kLastPortKey, _port);
-  _services.store->SetText(kLastModelKey, state.model());
+  _services.store->SetText(kLastTVHostKey, _host);
+  _services.store->SetInteger(kLastTVPortKey, _port);
+  _services.store->SetText(kLastTVModelKey, state.model());
 }
 
 void ZentuDesktopOptions::showDesktopState(const ZentuTVDesktopState* state) {
