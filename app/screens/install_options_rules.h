@@ -16,7 +16,6 @@ namespace zentutv {
 // button and the confirmation. Pure functions over plain values, called on the main thread.
 
 inline constexpr std::string_view kInstallOptionsTitle = "安装 ZentuTV";
-inline constexpr std::string_view kInstallOptionsNotice = "关于手机助手，先说清楚";
 inline constexpr std::string_view kInstallToTV = "安装到这台电视";
 inline constexpr std::string_view kInstallAndConfigure = "安装并配置";
 inline constexpr std::string_view kSourceOnlineSegment = "在线最新版";

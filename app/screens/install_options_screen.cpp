@@ -26,13 +26,12 @@ namespace {
 // The notice button: a secondary action recoloured as a caution.
 QAbstractButton* NoticeButton(std::function<void()> handler) {
   QAbstractButton* secondary =
-      Action(QtText(kInstallOptionsNotice), QStringLiteral("info.circle"), false, nullptr);
+      Action(InstallNoticeTitle(), QStringLiteral("info.circle"), false, nullptr);
   FilledButtonLook look = static_cast<FilledButton*>(secondary)->Look();
   delete secondary;
   look.fill = palette::kCautionButtonFill;
   look.title = palette::kCaution;
-  auto* button =
-      new FilledButton(QtText(kInstallOptionsNotice), QStringLiteral("info.circle"), look);
+  auto* button = new FilledButton(InstallNoticeTitle(), QStringLiteral("info.circle"), look);
   QObject::connect(button, &QAbstractButton::clicked, button, std::move(handler));
   return button;
 }
