@@ -8,15 +8,18 @@ bool OffersTVSettings(ZentuTVGuardPermission permission, ZentuTVGuardPermissionS
          state == ZentuTVGuardStateOnTV;
 }
 
+std::string GuardResultLine(const ZentuTVGuardPermissionResult& result) {
+  return std::string(GuardPermissionTitle(result.permission)) + " · " +
+         std::string(GuardPermissionStateLabel(result.state));
+}
+
 std::vector<GuardPanel> GuardPanelsFor(
     const std::optional<std::vector<ZentuTVGuardPermissionResult>>& results) {
   std::vector<GuardPanel> panels;
   if (!results) return panels;
   for (const ZentuTVGuardPermissionResult& result : *results) {
-    panels.push_back({result.permission,
-                      std::string(GuardPermissionTitle(result.permission)) + " · " +
-                          std::string(GuardPermissionStateLabel(result.state)),
-                      result.message, OffersTVSettings(result.permission, result.state)});
+    panels.push_back({result.permission, GuardResultLine(result), result.message,
+                      OffersTVSettings(result.permission, result.state)});
   }
   return panels;
 }

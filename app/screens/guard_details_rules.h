@@ -29,6 +29,9 @@ inline constexpr std::string_view kGuardBatchFailed = "暂时无法读取守护�
 inline constexpr std::string_view kGuardOpenOnTV = "在电视上设置";
 inline constexpr std::string_view kGuardCancel = "取消";
 
+// "title · state" of one result, as its panel and the install's follow-up name it.
+std::string GuardResultLine(const ZentuTVGuardPermissionResult& result);
+
 // One panel per result, in order.
 struct GuardPanel {
   ZentuTVGuardPermission permission = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "app/screens/guard_details_rules.h"
 #include "platform/matches.h"
 
 namespace zentutv {
@@ -55,18 +56,13 @@ std::string NoGuardFollowUpText(std::string_view install_message,
                              read_message.value_or(std::string(kProgressSeeGuard)));
 }
 
-std::string_view GuardResultStateTitle(ZentuTVGuardPermissionState state) {
-  return GuardPermissionStateLabel(state);
-}
-
 std::string GuardFollowUpText(std::string_view install_message,
                               const std::vector<ZentuTVGuardPermissionResult>& results,
                               const std::optional<std::string>& batch_text) {
   std::string text(install_message);
   for (const ZentuTVGuardPermissionResult& result : results) {
     text += kLineBreak;
-    text += std::string(GuardPermissionTitle(result.permission)) + " · " +
-            std::string(GuardResultStateTitle(result.state));
+    text += GuardResultLine(result);
   }
   if (batch_text && !batch_text->empty()) text += kLineBreak + *batch_text;
   text += kLineBreak;

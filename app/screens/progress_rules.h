@@ -58,8 +58,6 @@ std::optional<ZentuTVEdition> FollowUpGuardEdition(
 // read's message or a pointer to the TV page.
 std::string NoGuardFollowUpText(std::string_view install_message,
                                 const std::optional<std::string>& read_message);
-// The title of a result's state in a result line.
-std::string_view GuardResultStateTitle(ZentuTVGuardPermissionState state);
 // The result after the guard batch: the install message, one "TITLE · STATE" line per
 // result, the batch's text when not empty, and the pointer to the guard page; one per line.
 std::string GuardFollowUpText(std::string_view install_message,
