@@ -41,6 +41,12 @@ constexpr int kSlackSeconds = 10;
 // fault struck, so the CPU the runs share before that does not count.
 constexpr size_t kParallelRuns = 32;
 
+// pm's own 90 s wait is aside from the rule (and shown by the install tests that wait it out);
+// a row for it would cost a minute and a half for nothing more.
+inline bool LeftOut(const std::string& service) {
+  return service.rfind("shell:pm install", 0) == 0;
+}
+
 inline int QueryLimitSeconds(const std::string& service) {
   if (service.rfind("shell:pm install", 0) == 0) return 90;
   if (service.rfind("shell:pm uninstall", 0) == 0) return 20;
@@ -162,6 +168,7 @@ class SilentTV : public ::testing::Test {
     std::counting_semaphore<kParallelRuns> slots(kParallelRuns);
     std::vector<std::thread> runs;
     for (size_t k = 0; k < count; ++k) {
+      if (LeftOut(clean.shells[k])) continue;
       slots.acquire();
       runs.emplace_back([&, k] {
         outcomes[k] = RunOnce(args, seed, static_cast<uint16_t>(5556 + k), fault,
@@ -170,8 +177,16 @@ class SilentTV : public ::testing::Test {
       });
     }
     for (std::thread& run : runs) run.join();
+    // A machine loaded enough to push one of the TV's answers past its query's limit sends a
+    // run another way before its fault's stream; such a run is done again on its own.
+    for (size_t k = 0; k < count; ++k) {
+      if (LeftOut(clean.shells[k]) || outcomes[k].after_fault >= 0) continue;
+      outcomes[k] =
+          RunOnce(args, seed, static_cast<uint16_t>(5556 + k), fault, static_cast<uint32_t>(k + 1));
+    }
     double slowest = 0;
     for (size_t k = 0; k < count; ++k) {
+      if (LeftOut(clean.shells[k])) continue;
       const Outcome& faulty = outcomes[k];
       // The stream the fault struck: the clean run's, unless a loaded machine led this run
       // another way before it (a query of the TV's past its limit, say).

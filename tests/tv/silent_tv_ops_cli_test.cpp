@@ -1,6 +1,6 @@
 // home, guard check, guard enable, restore and install --then guard against a TV that falls
 // silent at each of their shell streams in turn. Each run waits out one step's deadline
-// (about 20 s; pm's 90 s in the install), so these are slow, and they check exit statuses and
+// (about 20 s), so these are slow, and they check exit statuses and
 // times, not memory: the sanitizer tree leaves them to the normal one.
 #include "tests/tv/silent_tv_fixture.h"
 
@@ -32,7 +32,7 @@ TEST_F(SilentTV, RestoreEnds) {
   });
 }
 
-// The install includes the silence at pm's own stream, which waits out pm's 90 s.
+// The install's rows leave out pm's own stream (its 90 s wait is aside).
 TEST_F(SilentTV, InstallThenGuardEnds) {
   IN_PRIVATE_NET([&] {
     AtEachShellStream(
