@@ -126,9 +126,10 @@ TEST_F(ProgressTest, SetHomeAfterTheInstallAppendsItsText) {
   Complete(true, "已安装。");
   EXPECT_EQ(Heading(), "安装完成，正在配置");
   ASSERT_EQ(core_.actions.size(), 1u);
-  EXPECT_EQ(core_.actions[0].first, ZentuTVEditionStandard);
+  EXPECT_EQ(core_.actions[0].action, ZentuTVDesktopActionSetHome);
+  EXPECT_EQ(core_.actions[0].edition, ZentuTVEditionStandard);
   EXPECT_FALSE(Shows(screen_->doneButton())) << "still configuring";
-  core_.actions[0].second(false, "电视未接受自动切换。");
+  core_.actions[0].completion(false, "电视未接受自动切换。");
   QTest::qWait(10);
   EXPECT_EQ(Heading(), "安装完成") << "a failed follow-up never fails the install";
   EXPECT_EQ(Detail(), "已安装。\n\n电视未接受自动切换。");
@@ -178,16 +179,16 @@ TEST_F(ProgressTest, TheGuardFollowUpListsEachPermissionOrSaysWhereToLook) {
     }
     Show(CatalogRecord(c.edition, 14), kPlanEnableGuard);
     Complete(true, "已安装。");
-    ASSERT_EQ(core_.state_reads.size(), 1u) << c.why;
+    ASSERT_EQ(core_.reads.size(), 1u) << c.why;
     std::optional<ZentuTVDesktopState> state;
     if (c.candidates) state = TVState(34, {c.edition}, *c.candidates);
-    core_.state_reads[0](state, c.read_message);
+    core_.reads[0].completion(state, c.read_message);
     QTest::qWait(10);
     if (c.guard) {
       ASSERT_EQ(core_.batches.size(), 1u) << c.why;
-      EXPECT_EQ(core_.batches[0].first, *c.guard) << c.why;
-      EXPECT_EQ(core_.batch_actions[0], ZentuTVGuardActionEnable) << c.why;
-      core_.batches[0].second(
+      EXPECT_EQ(core_.batches[0].edition, *c.guard) << c.why;
+      EXPECT_EQ(core_.batches[0].action, ZentuTVGuardActionEnable) << c.why;
+      core_.batches[0].completion(
           std::vector<ZentuTVGuardPermissionResult>{GuardPermissionResult(0, 2, "a"),
                                                     GuardPermissionResult(1, 3, "b")},
           "电视用户已切换。");

@@ -1,6 +1,7 @@
 #pragma once
 
-// The core as the install screens see it, scripted: every call is recorded with its
+// The core as the install screens see it, scripted: the desktop screens' scripted core (its
+// reads, actions and batches) with the install members added; every call is recorded with its
 // completion, and the test answers when it likes (never inside the call, as the core does).
 
 #include <QAbstractButton>
@@ -13,6 +14,7 @@
 
 #include "app/kit/palette.h"
 #include "app/screens/tv_services.h"
+#include "tests/support/scripted_tv_core.h"
 #include "tv/desktop_state.h"
 
 namespace zentutv {
@@ -27,18 +29,15 @@ struct InstallCall {
   InstallCompletion completion;
 };
 
-struct ScriptedInstallCore {
+struct ScriptedInstallCore : ScriptedTVCore {
   std::vector<InstallCatalogCompletion> catalog_reads;
   std::vector<std::pair<std::string, LocalAPKCompletion>> file_reads;
   std::vector<InstallCall> installs;
-  std::vector<std::pair<ZentuTVEdition, DesktopActionCompletion>> actions;
-  std::vector<DesktopStateCompletion> state_reads;
-  std::vector<std::pair<ZentuTVEdition, GuardPermissionBatchCompletion>> batches;
-  std::vector<ZentuTVGuardAction> batch_actions;
   std::vector<PickedDocument> picks;
 
+  // No store: the install screens remember nothing.
   TVServices Services() {
-    TVServices services;
+    TVServices services = ScriptedTVCore::Services(nullptr);
     services.readInstallCatalog = [this](InstallCatalogCompletion completion) {
       catalog_reads.push_back(std::move(completion));
     };
@@ -54,22 +53,6 @@ struct ScriptedInstallCore {
     };
     services.installCatalogPackage = install(false);
     services.installLocalAPK = install(true);
-    services.performDesktopAction = [this](const std::string&, int64_t, ZentuTVDesktopAction action,
-                                           ZentuTVEdition edition, Progress,
-                                           DesktopActionCompletion completion) {
-      EXPECT_EQ(action, ZentuTVDesktopActionSetHome);
-      actions.emplace_back(edition, std::move(completion));
-    };
-    services.readDesktopState = [this](const std::string&, int64_t, Progress,
-                                       DesktopStateCompletion completion) {
-      state_reads.push_back(std::move(completion));
-    };
-    services.runGuardPermissionBatch = [this](const std::string&, int64_t, ZentuTVEdition edition,
-                                              ZentuTVGuardAction action, Progress,
-                                              GuardPermissionBatchCompletion completion) {
-      batch_actions.push_back(action);
-      batches.emplace_back(edition, std::move(completion));
-    };
     services.pickDocument = [this](QWidget*, PickedDocument picked) {
       picks.push_back(std::move(picked));
     };
