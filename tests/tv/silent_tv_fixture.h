@@ -37,6 +37,9 @@ constexpr char kStandardGuard[] = "app.zentutv.launcher/app.vintrel.tv.guard.Hom
 // the TV to answer the close of the stream. Slack covers a loaded 2-core machine.
 constexpr int kCloseAnswerSeconds = 8;
 constexpr int kSlackSeconds = 10;
+// Silence at the temporary file's removal leaves one more step: the owner removes the file over
+// a fresh connection (its connect wait, then its own query).
+constexpr int kFreshRemovalSeconds = 8 + 12;
 // Runs at once: each mostly waits on its silent TV, and each is timed from the moment its
 // fault struck, so the CPU the runs share before that does not count.
 constexpr size_t kParallelRuns = 32;
@@ -205,7 +208,8 @@ class SilentTV : public ::testing::Test {
         EXPECT_EQ(faulty.out.find(claim), std::string::npos)
             << "the user never changed: " << faulty.out;
       }
-      const double bound = QueryLimitSeconds(service) + kCloseAnswerSeconds + kSlackSeconds;
+      const double bound = QueryLimitSeconds(service) + kCloseAnswerSeconds + kSlackSeconds +
+                           (removal ? kFreshRemovalSeconds : 0);
       EXPECT_GE(faulty.after_fault, 0) << "the fault struck its stream";
       EXPECT_LT(faulty.after_fault, bound) << "one step's deadline after the fault struck";
       EXPECT_TRUE(faulty.temp_empty) << "a temporary file stayed on the TV";
