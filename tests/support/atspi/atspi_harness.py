@@ -12,6 +12,7 @@ that start zentutv-assistant and check what a screen reader would find:
 Nodes are pyatspi Accessible objects; `describe` turns one into (role, name, states).
 """
 
+import faulthandler
 import os
 import subprocess
 import sys
@@ -24,6 +25,10 @@ from gi.repository import GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
 DEFAULT_TIMEOUT = 20.0
+
+# A call into a program that stopped answering blocks in the accessibility library, below the
+# waits' own time limits; print where every thread stands, well before CTest kills the test.
+faulthandler.dump_traceback_later(100, repeat=True)
 
 
 def role_of(node):
