@@ -8,8 +8,26 @@
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/zentutv-atspi.XXXXXX")
+xvfb=
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -nolisten unix-abstract 3>"$work/display" \
+# Xvfb given -displayfd takes no lock file and finds a free display by its sockets, and a server
+# in another network namespace cannot see this one's abstract socket: two tests in two namespaces
+# would both take :0, the later unlinking the other's socket file. So the number is claimed here,
+# by a lock that this script and the server (which inherits it) hold until they end.
+number=
+for n in $(seq 20 98); do
+  if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then continue; fi
+  exec 9>"/tmp/zentutv-display-$n.lock"
+  if flock -n 9; then
+    number=$n
+    break
+  fi
+done
+if [ -z "$number" ]; then
+  echo "run-with-atspi: no free display between :20 and :98" >&2
+  exit 1
+fi
+Xvfb ":$number" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -nolisten unix-abstract 3>"$work/display" \
   2>"$work/xvfb.log" &
 xvfb=$!
 tries=0
