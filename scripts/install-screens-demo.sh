@@ -67,37 +67,9 @@ if ((lite_bytes)); then
   pad $((lite_bytes - 8192))
   pad $((2 * lite_bytes - 8192 - $(stat -c %s "$padded")))
 fi
-site="$work/site"
-mirror="$site/raw.githubusercontent.com/Ostrel21/zentu-tv/main/website/updates"
-github="$site/github.com/Ostrel21/zentu-tv/releases/download/v4.2.1"
-mkdir -p "$site/zentutv.app/updates" "$mirror" "$github"
-entry() {  # edition versionCode minSdk
-  local file="ZentuTV-4.2.1-$1.apk"
-  cp "$standins/$file" "$site/zentutv.app/updates/$file"
-  cp "$standins/$file" "$github/$file"
-  printf '"%s": {"sha256": "%s", "versionCode": %s, "minSdk": %s, "github": "%s"}' "$1" \
-    "$(sha256sum "$standins/$file" | cut -d' ' -f1)" "$2" "$3" \
-    "https://github.com/Ostrel21/zentu-tv/releases/download/v4.2.1/$file"
-}
-cat > "$site/zentutv.app/updates/independent.json" <<JSON
-{"schema": 1, "distribution": "independent", "version": "4.2.1", "packages": {
-  $(entry standard 348 21), $(entry guard 348 "$guard_min_sdk"), $(entry lite 190 14)}}
-JSON
-cp "$site/zentutv.app/updates/independent.json" "$mirror/"
-
-hosts=(zentutv.app github.com raw.githubusercontent.com objects.githubusercontent.com
-  release-assets.githubusercontent.com)
-san=$(printf 'DNS:%s,' "${hosts[@]}")
-openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj "/CN=ZentuTV Demo CA" \
-  -keyout "$work/ca.key" -out "$work/ca.pem" 2>/dev/null
-openssl req -newkey rsa:2048 -nodes -subj "/CN=zentutv.app" -keyout "$work/server.key" \
-  -out "$work/server.csr" 2>/dev/null
-openssl x509 -req -in "$work/server.csr" -CA "$work/ca.pem" -CAkey "$work/ca.key" \
-  -CAcreateserial -days 1 -extfile <(echo "subjectAltName=${san%,}") -out "$work/server.pem" \
-  2>/dev/null
-network=()
-for host in "${hosts[@]}"; do network+=(--resolve "$host=127.0.0.1:8443"); done
-network+=(--cacert "$work/ca.pem")
+source "$root/scripts/lib/demo-release-site.sh"
+make_release_site "$work" "$standins" "$guard_min_sdk"
+network=("${release_network[@]}")
 
 "$root/scripts/test-lan.sh" \
   --tv "exec $tvsim --listen \$ZENTUTV_LAN_ADDR:5555 --state $work/tv ${tv_options[*]}" \

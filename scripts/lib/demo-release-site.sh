@@ -1,13 +1,13 @@
-# Sourced by the demo scripts. make_release_site WORK STANDINS: fills WORK/site with both
+# Sourced by the demo scripts. make_release_site WORK STANDINS [GUARD_MIN_SDK]: fills WORK/site with both
 # release catalogs (the official website's and its GitHub mirror) publishing the stand-in APKs
-# of 4.2.1 (standard, guard, lite), mints a CA and a server certificate for the official host
+# of 4.2.1 (standard, guard, lite; the guard needing API GUARD_MIN_SDK, 21 by default), mints a CA and a server certificate for the official host
 # names under WORK, and sets the array release_network to the assistant's and the command
 # line's options that reach them on 127.0.0.1:8443 (--resolve HOST=..., --cacert), also written
 # one per line to WORK/release-network.args for commands started elsewhere.
 # start_release_site WORK RELEASESIM: serves WORK/site there (in the current network
 # namespace) and waits until it listens.
 make_release_site() {
-  local work=$1 standins=$2
+  local work=$1 standins=$2 guard_min_sdk=${3:-21}
   local site="$work/site"
   local mirror="$site/raw.githubusercontent.com/Ostrel21/zentu-tv/main/website/updates"
   local github="$site/github.com/Ostrel21/zentu-tv/releases/download/v4.2.1"
@@ -22,7 +22,7 @@ make_release_site() {
   }
   cat >"$site/zentutv.app/updates/independent.json" <<JSON
 {"schema": 1, "distribution": "independent", "version": "4.2.1", "packages": {
-  $(release_entry standard 348 21), $(release_entry guard 348 21), $(release_entry lite 190 14)}}
+  $(release_entry standard 348 21), $(release_entry guard 348 "$guard_min_sdk"), $(release_entry lite 190 14)}}
 JSON
   cp "$site/zentutv.app/updates/independent.json" "$mirror/"
 
